@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs every test. With CI=true warnings are errors and the tests
+# run a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+
+build=${KVL_BUILD_DIR:-$top/build}
+jobs=$(nproc)
+ci=${CI:-false}
+werror=OFF
+[ "$ci" = true ] && werror=ON
+
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$dir" -DKVL_WERROR=$werror "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout 600
+}
+
+run_suite "$build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "$ci" = true ]; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$top/.ci/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DKVL_SANITIZE=ON
+fi
+echo "all tests passed"

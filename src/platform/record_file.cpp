@@ -1,0 +1,164 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace kvl::platform {
+
+namespace {
+constexpr std::size_t kWindow = 256 * 1024;
+constexpr std::size_t kPendingLimit = 1024 * 1024;
+
+bool PreadAll(int fd, char* out, std::size_t size, std::int64_t offset, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, out + got, size - got, offset + static_cast<std::int64_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PwriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::int64_t NearestRecordCount(std::int64_t bytes, std::int64_t length) {
+  if (length <= 0) return 0;
+  const std::int64_t q = bytes / length;
+  const std::int64_t twice = 2 * (bytes % length);
+  if (twice > length || (twice == length && q % 2 != 0)) return q + 1;
+  return q;
+}
+
+std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length) { return length <= 0 ? 0 : bytes / length; }
+
+Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int length) {
+  auto host = drive.Resolve(path);
+  if (!host) return host.status();
+  if (length <= 0) return Status::Fail("bad record length for " + path.Spelling());
+  const int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::Fail("cannot open " + path.Spelling() + ": not a file");
+  }
+  drive.NoteCreated(*host);
+  return RecordFile(fd, length, st.st_size, path.Spelling());
+}
+
+RecordFile::RecordFile(int fd, int length, std::int64_t size, std::string spelling)
+    : fd_(fd), length_(length), size_(size), spelling_(std::move(spelling)) {}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    (void)Close();
+    fd_ = std::exchange(other.fd_, -1);
+    length_ = other.length_;
+    size_ = other.size_;
+    spelling_ = std::move(other.spelling_);
+    cache_ = std::move(other.cache_);
+    cacheStart_ = other.cacheStart_;
+    lastRead_ = other.lastRead_;
+    pending_ = std::move(other.pending_);
+    pendingStart_ = other.pendingStart_;
+    other.cache_.clear();
+    other.pending_.clear();
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() { (void)Close(); }
+
+Status RecordFile::Flush() {
+  if (pending_.empty()) return Status::Ok();
+  const bool ok = PwriteAll(fd_, pending_.data(), pending_.size(), pendingStart_);
+  pending_.clear();
+  if (!ok) return Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
+  return Status::Ok();
+}
+
+Status RecordFile::Read(std::int64_t n, std::string& record) {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (n < 1) return Status::Fail("bad record number for " + spelling_);
+  const std::int64_t start = (n - 1) * length_;
+  const auto len = static_cast<std::size_t>(length_);
+  record.assign(len, ' ');
+  if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
+      pendingStart_ < start + length_) {
+    if (Status s = Flush(); !s) return s;
+  }
+  const bool inCache = start >= cacheStart_ && start + length_ <= cacheStart_ + static_cast<std::int64_t>(cache_.size());
+  if (!inCache && n == lastRead_ + 1 && start < size_) {
+    cache_.resize(std::max(kWindow, len));
+    std::size_t got = 0;
+    if (!PreadAll(fd_, cache_.data(), cache_.size(), start, got)) {
+      cache_.clear();
+      return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+    }
+    cache_.resize(got);
+    cacheStart_ = start;
+  }
+  lastRead_ = n;
+  if (start >= cacheStart_ && start < cacheStart_ + static_cast<std::int64_t>(cache_.size())) {
+    const auto from = static_cast<std::size_t>(start - cacheStart_);
+    std::memcpy(record.data(), cache_.data() + from, std::min(len, cache_.size() - from));
+    return Status::Ok();
+  }
+  if (start >= size_) return Status::Ok();
+  std::size_t got = 0;
+  if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+  return Status::Ok();
+}
+
+Status RecordFile::Write(std::int64_t n, std::string_view record) {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (n < 1) return Status::Fail("bad record number for " + spelling_);
+  const std::int64_t start = (n - 1) * length_;
+  const auto len = static_cast<std::size_t>(length_);
+  if (!pending_.empty() && start != pendingStart_ + static_cast<std::int64_t>(pending_.size())) {
+    if (Status s = Flush(); !s) return s;
+  }
+  if (pending_.empty()) pendingStart_ = start;
+  const std::size_t at = pending_.size();
+  pending_.resize(at + len, ' ');
+  std::memcpy(pending_.data() + at, record.data(), std::min(len, record.size()));
+  // The read-ahead window must not show the old bytes.
+  if (start < cacheStart_ + static_cast<std::int64_t>(cache_.size()) && cacheStart_ < start + length_) cache_.clear();
+  size_ = std::max(size_, start + length_);
+  if (pending_.size() >= kPendingLimit) return Flush();
+  return Status::Ok();
+}
+
+Status RecordFile::Close() {
+  if (fd_ < 0) return Status::Ok();
+  Status s = Flush();
+  if (::close(fd_) != 0 && s.ok()) s = Status::Fail("cannot close " + spelling_);
+  fd_ = -1;
+  cache_.clear();
+  return s;
+}
+
+}  // namespace kvl::platform

@@ -1,0 +1,60 @@
+// Fixed-length record files: record n (from 1) at byte (n - 1) x length, no
+// header, no separator. Sequential reads and writes are buffered; a record
+// read past the end of the file comes back padded with blanks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/drive.h"
+#include "platform/status.h"
+
+namespace kvl::platform {
+
+// Records in a file of `bytes` bytes: the nearest whole number, halves to even.
+std::int64_t NearestRecordCount(std::int64_t bytes, std::int64_t length);
+// The plain quotient, where a step runs to the whole part.
+std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length);
+
+class RecordFile {
+ public:
+  // Opens for reading and writing; a missing file is created empty (its
+  // folder must exist).
+  static Result<RecordFile> Open(Drive& drive, const DosPath& path, int length);
+
+  RecordFile(RecordFile&& other) noexcept;
+  RecordFile& operator=(RecordFile&& other) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+
+  int length() const { return length_; }
+  std::int64_t SizeBytes() const { return size_; }
+  std::int64_t Count() const { return NearestRecordCount(size_, length_); }
+
+  // Record n into `record` (resized to the record length). Bytes beyond the
+  // end of the file read as blanks.
+  Status Read(std::int64_t n, std::string& record);
+  // Writes `record` (cut or blank-padded to the length) as record n.
+  Status Write(std::int64_t n, std::string_view record);
+  Status Close();
+
+ private:
+  RecordFile(int fd, int length, std::int64_t size, std::string spelling);
+  Status Flush();
+
+  int fd_ = -1;
+  int length_ = 0;
+  std::int64_t size_ = 0;
+  std::string spelling_;
+  // Read-ahead window for sequential reads.
+  std::string cache_;
+  std::int64_t cacheStart_ = 0;
+  std::int64_t lastRead_ = -1;
+  // Pending sequential writes.
+  std::string pending_;
+  std::int64_t pendingStart_ = 0;
+};
+
+}  // namespace kvl::platform

@@ -1,0 +1,190 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kvl::platform {
+
+namespace {
+constexpr std::size_t kFlushAt = 256 * 1024;
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+}  // namespace
+
+void ListLine::Comma() {
+  if (!empty_) text_.push_back(',');
+  empty_ = false;
+}
+
+ListLine& ListLine::Str(std::string_view value) {
+  Comma();
+  text_.push_back('"');
+  const std::size_t at = text_.size();
+  text_.append(value);
+  for (std::size_t i = at; i < text_.size(); ++i)
+    if (text_[i] == '"') text_[i] = ' ';
+  text_.push_back('"');
+  return *this;
+}
+
+ListLine& ListLine::Num(std::int64_t value) {
+  Comma();
+  text_.append(std::to_string(value));
+  return *this;
+}
+
+void ListLine::AppendTo(std::string& out) const {
+  out.append(text_);
+  out.append("\r\n");
+}
+
+Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags) {
+  auto host = drive.Resolve(path);
+  if (!host) return host.status();
+  const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
+  drive.NoteCreated(*host);
+  return TextWriter(fd, path.Spelling());
+}
+
+Result<TextWriter> TextWriter::Create(Drive& drive, const DosPath& path) { return Open(drive, path, O_TRUNC); }
+Result<TextWriter> TextWriter::Append(Drive& drive, const DosPath& path) { return Open(drive, path, O_APPEND); }
+
+TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    (void)Close();
+    fd_ = std::exchange(other.fd_, -1);
+    spelling_ = std::move(other.spelling_);
+    buffer_ = std::move(other.buffer_);
+    failed_ = other.failed_;
+    other.buffer_.clear();
+  }
+  return *this;
+}
+
+TextWriter::~TextWriter() { (void)Close(); }
+
+Status TextWriter::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      buffer_.clear();
+      failed_ = true;
+      return Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return Status::Ok();
+}
+
+Status TextWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kFlushAt) return Flush();
+  return Status::Ok();
+}
+
+Status TextWriter::WriteLine(const ListLine& line) {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  line.AppendTo(buffer_);
+  if (buffer_.size() >= kFlushAt) return Flush();
+  return Status::Ok();
+}
+
+Status TextWriter::Close() {
+  if (fd_ < 0) return Status::Ok();
+  Status s = Flush();
+  if (::close(fd_) != 0 && s.ok()) s = Status::Fail("cannot close " + spelling_);
+  if (failed_ && s.ok()) s = Status::Fail("cannot write " + spelling_);
+  fd_ = -1;
+  return s;
+}
+
+Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
+  auto host = drive.Resolve(path);
+  if (!host) return host.status();
+  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
+  std::string bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return Status::Fail("cannot read " + path.Spelling() + ": " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+Result<ValueReader> ValueReader::Open(Drive& drive, const DosPath& path) {
+  auto bytes = ReadWholeFile(drive, path);
+  if (!bytes) return bytes.status();
+  return ValueReader(std::move(*bytes));
+}
+
+std::optional<std::string> ValueReader::Next() {
+  const std::size_t n = bytes_.size();
+  while (at_ < n && (bytes_[at_] == ' ' || bytes_[at_] == '\t')) ++at_;
+  if (at_ >= n) return std::nullopt;
+  std::string value;
+  if (bytes_[at_] == '"') {
+    const std::size_t close = bytes_.find('"', at_ + 1);
+    const std::size_t end = close == std::string::npos ? n : close;
+    value.assign(bytes_, at_ + 1, end - at_ - 1);
+    at_ = close == std::string::npos ? n : close + 1;
+    while (at_ < n && bytes_[at_] != ',' && !IsLineEnd(bytes_[at_])) ++at_;
+  } else {
+    std::size_t end = at_;
+    while (end < n && bytes_[end] != ',' && !IsLineEnd(bytes_[end])) ++end;
+    std::size_t last = end;
+    while (last > at_ && (bytes_[last - 1] == ' ' || bytes_[last - 1] == '\t')) --last;
+    value.assign(bytes_, at_, last - at_);
+    at_ = end;
+  }
+  if (at_ < n) {
+    if (bytes_[at_] == ',') {
+      ++at_;
+    } else if (bytes_[at_] == '\r') {
+      ++at_;
+      if (at_ < n && bytes_[at_] == '\n') ++at_;
+    } else if (bytes_[at_] == '\n') {
+      ++at_;
+    }
+  }
+  return value;
+}
+
+Result<LineReader> LineReader::Open(Drive& drive, const DosPath& path) {
+  auto bytes = ReadWholeFile(drive, path);
+  if (!bytes) return bytes.status();
+  return LineReader(std::move(*bytes));
+}
+
+std::optional<std::string_view> LineReader::Next() {
+  if (at_ >= bytes_.size()) return std::nullopt;
+  const std::size_t lf = bytes_.find('\n', at_);
+  const std::size_t end = lf == std::string::npos ? bytes_.size() : lf;
+  std::size_t stop = end;
+  if (lf != std::string::npos && stop > at_ && bytes_[stop - 1] == '\r') --stop;
+  std::string_view line(bytes_.data() + at_, stop - at_);
+  at_ = lf == std::string::npos ? bytes_.size() : lf + 1;
+  return line;
+}
+
+}  // namespace kvl::platform

@@ -1,0 +1,96 @@
+// Text files of the write-list format (strings in double quotes, numbers
+// bare, commas between values, CR LF) and the line files of the market
+// transactions. Writers are buffered; readers hold the file in memory.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/drive.h"
+#include "platform/status.h"
+
+namespace kvl::platform {
+
+// One written list. A double quote inside a string becomes a blank: the
+// format has no escape, and a quote would shift every later value.
+class ListLine {
+ public:
+  ListLine& Str(std::string_view value);
+  ListLine& Num(std::int64_t value);
+  // The line with its CR LF.
+  std::string Text() const { return text_ + "\r\n"; }
+  // Appends the line with its CR LF to `out`.
+  void AppendTo(std::string& out) const;
+
+ private:
+  void Comma();
+  std::string text_;
+  bool empty_ = true;
+};
+
+class TextWriter {
+ public:
+  // Create empties (or creates) the file; Append adds to its end.
+  static Result<TextWriter> Create(Drive& drive, const DosPath& path);
+  static Result<TextWriter> Append(Drive& drive, const DosPath& path);
+
+  TextWriter(TextWriter&& other) noexcept;
+  TextWriter& operator=(TextWriter&& other) noexcept;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter();
+
+  Status Write(std::string_view bytes);
+  Status WriteLine(const ListLine& line);
+  Status Close();
+
+ private:
+  TextWriter(int fd, std::string spelling) : fd_(fd), spelling_(std::move(spelling)) {}
+  static Result<TextWriter> Open(Drive& drive, const DosPath& path, int flags);
+  Status Flush();
+
+  int fd_ = -1;
+  std::string spelling_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+// Reads a whole file's bytes; a missing file is a failure.
+Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path);
+
+// The value reader of the write-list format. Leading blanks are skipped; a
+// quoted value runs to the next double quote (line ends inside belong to it)
+// and the rest up to the next comma or line end is passed over; an unquoted
+// value runs to the next comma or line end, blanks around it dropped. The
+// comma or line end after a value is consumed.
+class ValueReader {
+ public:
+  static Result<ValueReader> Open(Drive& drive, const DosPath& path);
+  explicit ValueReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  // The next value, or nullopt at the end of the file.
+  std::optional<std::string> Next();
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// Lines ended by CR LF or a lone LF; a last line without an end counts, and
+// a final CR LF does not start another line.
+class LineReader {
+ public:
+  static Result<LineReader> Open(Drive& drive, const DosPath& path);
+  explicit LineReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::optional<std::string_view> Next();
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace kvl::platform

@@ -1,0 +1,88 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace kvl::platform {
+namespace {
+
+using kvl::testing::ReadBytes;
+using kvl::testing::TempDir;
+using kvl::testing::WriteBytes;
+
+TEST(RecordCount, NearestWholeNumberHalvesToEven) {
+  struct Case {
+    std::int64_t bytes, length, nearest, whole;
+  } cases[] = {
+      {0, 10, 0, 0},   {10, 10, 1, 1}, {14, 10, 1, 1}, {15, 10, 2, 1}, {25, 10, 2, 2},
+      {26, 10, 3, 2},  {5, 10, 0, 0},  {6, 10, 1, 0},  {35, 10, 4, 3}, {1110, 555, 2, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NearestRecordCount(c.bytes, c.length), c.nearest) << c.bytes;
+    EXPECT_EQ(WholeRecordCount(c.bytes, c.length), c.whole) << c.bytes;
+  }
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Drive drive{dir.path()};
+};
+
+TEST_F(RecordFileTest, MissingFileIsCreatedEmpty) {
+  auto f = RecordFile::Open(drive, "C:\\A.dat", 4);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Count(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "A.dat"));
+}
+
+TEST_F(RecordFileTest, FileInMissingFolderCannotBeOpened) {
+  auto f = RecordFile::Open(drive, "C:\\NOFOLDER\\A.dat", 4);
+  EXPECT_FALSE(f);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NOFOLDER"));
+}
+
+TEST_F(RecordFileTest, RecordsLieAtTheirNumberAndReadBackPadded) {
+  {
+    auto f = RecordFile::Open(drive, "C:\\R.dat", 4);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Write(2, "bbbb"));
+    ASSERT_TRUE(f->Write(3, "cc"));  // padded with blanks
+    ASSERT_TRUE(f->Write(1, "aaaaXX"));  // cut to the length
+    std::string r;
+    ASSERT_TRUE(f->Read(2, r));  // sees the pending write
+    EXPECT_EQ(r, "bbbb");
+    ASSERT_TRUE(f->Close());
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "R.dat"), "aaaabbbbcc  ");
+  WriteBytes(dir.path() / "R.dat", "aaaabbbbc");
+  auto f = RecordFile::Open(drive, "C:\\R.dat", 4);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Count(), 2);
+  std::string r;
+  ASSERT_TRUE(f->Read(3, r));
+  EXPECT_EQ(r, "c   ");
+  ASSERT_TRUE(f->Read(9, r));
+  EXPECT_EQ(r, "    ");
+}
+
+TEST_F(RecordFileTest, SequentialReadsSeeEarlierWrites) {
+  auto f = RecordFile::Open(drive, "C:\\S.dat", 3);
+  ASSERT_TRUE(f);
+  for (int n = 1; n <= 1000; ++n) ASSERT_TRUE(f->Write(n, std::to_string(n % 900 + 100)));
+  std::string r;
+  for (int n = 1; n <= 1000; ++n) {
+    ASSERT_TRUE(f->Read(n, r));
+    ASSERT_EQ(r, std::to_string(n % 900 + 100));
+  }
+  // Rewrite a record inside the read-ahead window, then read it again.
+  ASSERT_TRUE(f->Write(500, "xyz"));
+  ASSERT_TRUE(f->Read(499, r));
+  ASSERT_TRUE(f->Read(500, r));
+  EXPECT_EQ(r, "xyz");
+  EXPECT_EQ(f->Count(), 1000);
+}
+
+}  // namespace
+}  // namespace kvl::platform

@@ -1,0 +1,98 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kvl::platform {
+namespace {
+
+using kvl::testing::ReadBytes;
+using kvl::testing::TempDir;
+using kvl::testing::WriteBytes;
+
+std::vector<std::string> AllValues(std::string bytes) {
+  ValueReader r(std::move(bytes));
+  std::vector<std::string> out;
+  while (auto v = r.Next()) out.push_back(*v);
+  return out;
+}
+
+TEST(ListLine, QuotesStringsAndLeavesNumbersBare) {
+  EXPECT_EQ(ListLine().Str("2019100001").Text(), "\"2019100001\"\r\n");
+  EXPECT_EQ(ListLine().Str("a").Str("").Num(-12).Num(0).Text(), "\"a\",\"\",-12,0\r\n");
+  // No escape exists: a quote would split the value.
+  EXPECT_EQ(ListLine().Str("ab\"c").Text(), "\"ab c\"\r\n");
+  // 0x22 is never a trail byte, so only real quotes change.
+  EXPECT_EQ(ListLine().Str("\x83\x5C\x22").Text(), "\"\x83\x5C \"\r\n");
+}
+
+TEST(ValueReader, ReadsBackWhatTheWriterWrote) {
+  std::string file;
+  ListLine().Str("          ").Str("x y").Num(174).AppendTo(file);
+  ListLine().Str("\x94\x6E\x83\x5C").Num(-3).AppendTo(file);
+  EXPECT_EQ(AllValues(file), (std::vector<std::string>{"          ", "x y", "174", "\x94\x6E\x83\x5C", "-3"}));
+}
+
+TEST(ValueReader, FollowsTheFormatsReadingRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"", {}},
+      {"\"a\"\r\n\"b\"\r\n", {"a", "b"}},
+      {"   \"a\"  junk ,\"b\"", {"a", "b"}},        // text after the closing quote is passed over
+      {"\"line\r\nend\"\r\n", {"line\r\nend"}},  // a line end inside quotes belongs to the value
+      {"  12  , 3 \r\n", {"12", "3"}},           // blanks around a bare value are dropped
+      {"1,,2\r\n", {"1", "", "2"}},
+      {"\"a\"\n\"b\"", {"a", "b"}},
+      {"\"unterminated", {"unterminated"}},
+      {"\r\n\"a\"\r\n", {"", "a"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AllValues(c.bytes), c.values) << c.bytes;
+}
+
+TEST(LineReader, EndsLinesAtCrLfOrLoneLf) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\rb\r\n", {"a\rb"}},
+  };
+  for (const auto& c : cases) {
+    LineReader r(c.bytes);
+    std::vector<std::string> got;
+    while (auto line = r.Next()) got.emplace_back(*line);
+    EXPECT_EQ(got, c.lines) << c.bytes;
+  }
+}
+
+TEST(TextWriter, CreateEmptiesAndAppendAdds) {
+  TempDir dir;
+  Drive drive(dir.path());
+  WriteBytes(dir.path() / "L.dat", "old\r\n");
+  {
+    auto w = TextWriter::Create(drive, "C:\\l.DAT");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->WriteLine(ListLine().Str("1")));
+  }
+  {
+    auto w = TextWriter::Append(drive, "C:\\L.dat");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->WriteLine(ListLine().Str("2")));
+    ASSERT_TRUE(w->Close());
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "L.dat"), "\"1\"\r\n\"2\"\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "l.DAT"));
+  EXPECT_FALSE(ValueReader::Open(drive, "C:\\missing.dat"));
+  EXPECT_FALSE(TextWriter::Create(drive, "C:\\NO\\x.dat"));
+}
+
+}  // namespace
+}  // namespace kvl::platform
