@@ -1,0 +1,341 @@
+#include "app/headless.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/sjis.h"
+
+namespace kvl::app {
+
+using platform::CommandButton;
+using platform::Control;
+using platform::ControlKind;
+using platform::Form;
+using platform::Grid;
+using platform::ListBox;
+using platform::OptionButton;
+using platform::ProgressBar;
+using platform::TextBox;
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+extern "C" void OnInterrupt(int) { gInterrupted = 1; }
+
+const std::string& CaptionOf(const Control& c) {
+  static const std::string kNone;
+  switch (c.kind()) {
+    case ControlKind::kButton: return static_cast<const CommandButton&>(c).caption();
+    case ControlKind::kOption: return static_cast<const OptionButton&>(c).caption();
+    default: return kNone;
+  }
+}
+
+const std::string& AliasOf(const Control& c) {
+  static const std::string kNone;
+  return c.kind() == ControlKind::kButton ? static_cast<const CommandButton&>(c).alias() : kNone;
+}
+
+// A control of `form` named by its name, alias or caption.
+Control* Match(const Form& form, const std::string& word) {
+  if (word.empty()) return nullptr;
+  for (Control* c : form.controls())
+    if (c->name() == word || AliasOf(*c) == word || CaptionOf(*c) == word) return c;
+  return nullptr;
+}
+
+struct Word {
+  std::string text;
+  std::string form;     // "FormName." prefix, or empty
+  std::string control;  // name, alias or caption
+  std::optional<std::string> value;  // after '=' for lists, text boxes
+};
+
+// Splits `FormName.Control=value` against the forms the program knows.
+std::optional<Word> Parse(const std::string& text, const std::vector<const Form*>& forms) {
+  auto tryForm = [&](const Form& form, Word w) -> std::optional<Word> {
+    if (Match(form, w.control)) return w;
+    if (auto eq = w.control.find('='); eq != std::string::npos) {
+      Word split = w;
+      split.value = w.control.substr(eq + 1);
+      split.control = w.control.substr(0, eq);
+      if (Control* c = Match(form, split.control);
+          c && (c->kind() == ControlKind::kList || c->kind() == ControlKind::kText))
+        return split;
+    }
+    return std::nullopt;
+  };
+  if (auto dot = text.find('.'); dot != std::string::npos) {
+    const std::string formName = text.substr(0, dot);
+    for (const Form* f : forms)
+      if (f->name() == formName) {
+        if (auto w = tryForm(*f, Word{text, formName, text.substr(dot + 1), {}})) return w;
+      }
+  }
+  for (const Form* f : forms)
+    if (auto w = tryForm(*f, Word{text, {}, text, {}})) return w;
+  return std::nullopt;
+}
+
+class HeadlessHost;
+
+class HeadlessView : public platform::FormView {
+ public:
+  HeadlessView(Form& form, std::ostream& out, std::ostream& err) : form_(form), out_(out), err_(err) {
+    form_.SetView(this);
+  }
+  ~HeadlessView() override { form_.SetView(nullptr); }
+
+  void ControlChanged(Control& c) override {
+    if (c.kind() == ControlKind::kText && c.name() == "Text1") {
+      out_ << static_cast<TextBox&>(c).text() << '\n' << std::flush;
+    } else if (c.kind() == ControlKind::kProgressBar && ::isatty(STDERR_FILENO)) {
+      const auto& bar = static_cast<ProgressBar&>(c);
+      const float span = bar.max() - bar.min();
+      const int filled = span > 0 ? static_cast<int>(30 * (bar.value() - bar.min()) / span) : 30;
+      err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+           << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << static_cast<long>(bar.value())
+           << " / " << static_cast<long>(bar.max()) << std::flush;
+      bar_ = true;
+    }
+  }
+  void FormClosed(Form&) override {
+    if (bar_) err_ << '\n' << std::flush;
+    bar_ = false;
+  }
+  void BusyChanged(bool) override {}
+
+  void PrintGrids() {
+    for (Control* c : form_.controls()) {
+      if (c->kind() != ControlKind::kGrid) continue;
+      const auto& g = static_cast<Grid&>(*c);
+      for (int r = 0; r < g.rows(); ++r) {
+        for (int col = 0; col < g.cols(); ++col) {
+          if (col) out_ << '\t';
+          out_ << platform::ToDisplay(g.TextMatrix(r, col));
+        }
+        out_ << '\n';
+      }
+    }
+    out_ << std::flush;
+  }
+
+ private:
+  Form& form_;
+  std::ostream& out_;
+  std::ostream& err_;
+  bool bar_ = false;
+};
+
+class HeadlessHost : public platform::Host {
+ public:
+  HeadlessHost(const Options& options, std::ostream& out, std::ostream& err)
+      : options_(options), out_(out), err_(err) {}
+
+  void MessageBox(const std::string& text) override {
+    ++messages_;
+    err_ << text << '\n' << std::flush;
+  }
+  void ProcessEvents() override {}
+
+  void ShowModal(Form& form) override {
+    HeadlessView view(form, out_, err_);
+    form.Load();
+    gInterrupted = 0;
+    auto previous = std::signal(SIGINT, OnInterrupt);
+    while (!form.closed()) {
+      if (gInterrupted) {
+        gInterrupted = 0;
+        if (CommandButton* cancel = form.cancelButton()) cancel->Click();
+        continue;
+      }
+      std::vector<platform::Timer*> timers;
+      for (Control* c : form.controls())
+        if (c->kind() == ControlKind::kTimer && static_cast<platform::Timer*>(c)->enabled())
+          timers.push_back(static_cast<platform::Timer*>(c));
+      // Nothing on the command line can close a form without a timer.
+      if (timers.empty()) {
+        form.Close();
+        break;
+      }
+      int wait = timers.front()->interval();
+      for (auto* t : timers) wait = std::min(wait, t->interval());
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::max(wait, 1)));
+      for (auto* t : timers) t->Tick();
+    }
+    std::signal(SIGINT, previous);
+  }
+
+  void ShowModeless(std::unique_ptr<Form> form) override {
+    Form& f = *form;
+    views_.push_back(std::make_unique<HeadlessView>(f, out_, err_));
+    open_.push_back(std::move(form));
+    f.Load();
+  }
+
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override {
+    if (!options_.delivery) return std::nullopt;
+    return std::filesystem::path(*options_.delivery);
+  }
+
+  // The forms that words look in: the most recently opened one that is still
+  // open first, the start form last.
+  std::vector<Form*> Lookup(Form& start) {
+    std::vector<Form*> order;
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+      if (!(*it)->closed()) {
+        order.push_back(it->get());
+        break;
+      }
+    order.push_back(&start);
+    return order;
+  }
+  Form* LatestNamed(const std::string& name, Form& start) {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+      if (!(*it)->closed() && (*it)->name() == name) return it->get();
+    return start.name() == name ? &start : nullptr;
+  }
+  HeadlessView* ViewOf(Form& form) { return static_cast<HeadlessView*>(form.view()); }
+
+  int messages() const { return messages_; }
+  void CountFailure() { ++messages_; }
+
+  ~HeadlessHost() override {
+    views_.clear();
+    open_.clear();
+  }
+
+ private:
+  const Options& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int messages_ = 0;
+  std::vector<std::unique_ptr<Form>> open_;
+  std::vector<std::unique_ptr<HeadlessView>> views_;
+};
+
+void Press(Control& c, const Word& w, HeadlessHost& host, std::ostream& err) {
+  switch (c.kind()) {
+    case ControlKind::kButton:
+      static_cast<CommandButton&>(c).Click();
+      return;
+    case ControlKind::kOption:
+      static_cast<OptionButton&>(c).SetValue(true);
+      return;
+    case ControlKind::kText:
+      static_cast<TextBox&>(c).Type(w.value.value_or(""));
+      return;
+    case ControlKind::kList: {
+      auto& list = static_cast<ListBox&>(c);
+      int index = -1;
+      const std::string v = w.value.value_or("");
+      const bool numeric = !v.empty() && std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      if (numeric && v.size() < 10) {
+        index = std::stoi(v);
+      } else {
+        for (std::size_t i = 0; i < list.items().size(); ++i)
+          if (platform::ToDisplay(list.items()[i]) == v) {
+            index = static_cast<int>(i);
+            break;
+          }
+      }
+      if (index < 0 || index >= static_cast<int>(list.items().size())) {
+        err << "no item " << v << " in " << list.name() << '\n';
+        host.CountFailure();
+        return;
+      }
+      list.Click(index);
+      if (auto* view = host.ViewOf(c.form())) view->PrintGrids();
+      return;
+    }
+    default:
+      err << c.name() << " cannot be pressed\n";
+      host.CountFailure();
+  }
+}
+
+}  // namespace
+
+int RunHeadless(const Program& program, const Options& options, const std::vector<std::string>& words,
+                std::ostream& out, std::ostream& err) {
+  platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
+  HeadlessHost host(options, out, err);
+  std::unique_ptr<Form> start = program.startForm(host, drive);
+  std::vector<std::unique_ptr<Form>> samples;
+  if (program.otherForms) samples = program.otherForms(host, drive, *start);
+  std::vector<const Form*> known{start.get()};
+  for (const auto& s : samples) known.push_back(s.get());
+
+  std::vector<Word> parsed;
+  for (const std::string& text : words) {
+    auto w = Parse(text, known);
+    if (!w) {
+      err << program.name << ": unknown word: " << text << '\n';
+      return 2;
+    }
+    parsed.push_back(*w);
+  }
+  samples.clear();
+
+  HeadlessView startView(*start, out, err);
+  start->Load();
+  for (const Word& w : parsed) {
+    Control* target = nullptr;
+    if (!w.form.empty()) {
+      if (Form* f = host.LatestNamed(w.form, *start)) target = Match(*f, w.control);
+    } else {
+      for (Form* f : host.Lookup(*start))
+        if ((target = Match(*f, w.control))) break;
+    }
+    if (!target) {
+      err << program.name << ": no open form has " << w.text << '\n';
+      host.CountFailure();
+      continue;
+    }
+    Press(*target, w, host, err);
+  }
+  return host.messages() == 0 ? 0 : 1;
+}
+
+std::string HelpText(const Program& program) {
+  // Forms are only described here, never loaded.
+  class QuietHost : public platform::Host {
+   public:
+    void MessageBox(const std::string&) override {}
+    void ProcessEvents() override {}
+    void ShowModal(Form&) override {}
+    void ShowModeless(std::unique_ptr<Form>) override {}
+    std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return std::nullopt; }
+  } host;
+  platform::Drive drive(platform::Drive::DefaultDriveC(std::nullopt));
+  std::unique_ptr<Form> start = program.startForm(host, drive);
+  std::vector<std::unique_ptr<Form>> samples;
+  if (program.otherForms) samples = program.otherForms(host, drive, *start);
+  std::ostringstream s;
+  s << "usage: " << program.name << " [--headless] [--drive-c DIR] [--delivery DIR] WORD...\n"
+    << "Each word presses a control: its caption, its name or its alias, looked up in the form\n"
+    << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
+    << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box.\n";
+  auto describe = [&s](const Form& f) {
+    s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
+    for (const Control* c : f.controls()) {
+      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel)
+        continue;
+      s << "  " << c->name();
+      if (!CaptionOf(*c).empty()) s << "  \"" << CaptionOf(*c) << '"';
+      if (!AliasOf(*c).empty()) s << "  " << AliasOf(*c);
+      s << '\n';
+    }
+  };
+  describe(*start);
+  for (const auto& f : samples) describe(*f);
+  return s.str();
+}
+
+}  // namespace kvl::app

@@ -1,0 +1,23 @@
+// The headless front end: each word of the command line presses a button of
+// the form most recently opened, then of the start form, in one process.
+//   PROGRAM [--headless] [--drive-c DIR] WORD...
+// Text1 texts go to standard output, message boxes to standard error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+namespace kvl::app {
+
+// Exit status: 0 when no message box was shown, 1 when one was, 2 for an
+// unknown word or option (then nothing is pressed).
+int RunHeadless(const Program& program, const Options& options, const std::vector<std::string>& words,
+                std::ostream& out, std::ostream& err);
+
+// The --help text: every form's controls with captions and aliases.
+std::string HelpText(const Program& program);
+
+}  // namespace kvl::app
