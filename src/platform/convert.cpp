@@ -115,7 +115,11 @@ std::optional<float> ToSingle(std::string_view text) {
 
 std::string DecimalText(std::int64_t value) { return std::to_string(value); }
 
-std::string CountText(std::int64_t value) { return value < 0 ? std::to_string(value) : " " + std::to_string(value); }
+std::string CountText(std::int64_t value) {
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
+}
 
 std::string StatusText(std::string_view fixed, std::int64_t count) {
   std::string out(fixed);

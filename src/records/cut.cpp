@@ -52,7 +52,9 @@ void Build(const Layout& layout, const FieldList& fields, std::string& record) {
     const LeafField& leaf = layout.leaves[i];
     const std::string_view text = i < fields.size() ? fields[i] : std::string_view{};
     if (leaf.rule == Narrowing::kNone) {
-      std::memcpy(out, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(leaf.stored)));
+      // An empty view past a short record may hold no pointer at all.
+      if (!text.empty())
+        std::memcpy(out, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(leaf.stored)));
     } else {
       const std::string narrowed = Narrow(leaf.rule, text);
       std::memcpy(out, narrowed.data(), std::min<std::size_t>(narrowed.size(), static_cast<std::size_t>(leaf.stored)));

@@ -78,6 +78,7 @@ inline constexpr Field kPedigree = Find(kRows, "Pedigree");
 constexpr Field PedigreeNumber(int k) { return Find(kRows, "Pedigree", k, "BreedingNumber"); }
 constexpr Field AncestorName(int k) { return Find(kRows, "Pedigree", k, "AncestorName"); }
 inline constexpr Field kTrainerCode = Find(kRows, "TrainerCode");
+inline constexpr Field kInvitedRegion = Find(kRows, "InvitedRegion");
 inline constexpr Field kBreederCode = Find(kRows, "BreederCode");
 inline constexpr Field kBreederName = Find(kRows, "BreederName");
 inline constexpr Field kBirthplace = Find(kRows, "Birthplace");
@@ -99,6 +100,25 @@ static_assert(kTrainerCode.offset == 821 && kBreederCode.offset == 854 && kOwner
 static_assert(PedigreeNumber(1).offset == 248 && kBirthplace.offset == 930);
 static_assert(PlacingsByTrack(6).offset == 1218 && RunningStyleCount(3).offset == 1569);
 static_assert(kRegisteredRaceCount.offset == 1572);
+static_assert(kDataKind == Field{2, 1} && kHorseId == Field{11, 10} && kDeregisteredFlag == Field{21, 1});
+static_assert(kBirthDate == Field{38, 8} && kHorseName == Field{46, 36} && kSexCode == Field{200, 1});
+static_assert(kPedigree == Field{204, 616} && PedigreeNumber(0) == Field{204, 8} && AncestorName(0) == Field{212, 36});
+static_assert(PedigreeNumber(2).offset == 292 && PedigreeNumber(3).offset == 336);
+static_assert(PedigreeNumber(5).offset == 424 && PedigreeNumber(13).offset == 776);
+static_assert(kInvitedRegion == Field{834, 20} && kBreederCode.width == 6 && kBreederName == Field{860, 70});
+static_assert(kFlatMainPrizeTotal == Field{1020, 9} && kJumpMainPrizeTotal.offset == 1029);
+static_assert(kFlatEarnedPrizeTotal.offset == 1056 && kJumpEarnedPrizeTotal.offset == 1065);
+static_assert(kPlacingsAll == Field{1074, 18} && kPlacingsCentral.offset == 1092 && PlacingsByTrack(0).offset == 1110);
+static_assert(PlacingsByGoing(0).offset == 1236 && PlacingsByDistance(0).offset == 1452);
+static_assert(RunningStyleCount(0) == Field{1560, 3} && kRecordEnd == Field{1575, 2});
+// Delivered, the pedigree numbers are 10 wide: 28 bytes more from EastWestCode
+// on, 32 more from Birthplace on.
+static_assert(FindDelivered(kRows, "Pedigree", 1) == Field{250, 46});
+static_assert(FindDelivered(kRows, "EastWestCode").offset == Find(kRows, "EastWestCode").offset + 28);
+static_assert(FindDelivered(kRows, "BreederCode") == Field{882, 8});
+static_assert(FindDelivered(kRows, "BreederName") == Field{890, 72});
+static_assert(FindDelivered(kRows, "Birthplace").offset == kBirthplace.offset + 32);
+static_assert(FindDelivered(kRows, "RecordEnd").offset == 1607);
 
 }  // namespace kvl::records::um
 

@@ -1,0 +1,64 @@
+#include "conversion/main_form.h"
+
+#include "platform/drive.h"
+
+namespace kvl::conversion {
+
+using platform::CommandButton;
+
+FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, platform::Drive& drive,
+                                                         FormFactory expandedForm, FormFactory categoryForm)
+    : Form(host, "FormKVLQM7DPROJECTSETUP2019", "KVLQM7DPROJECT 20190104SETUPC"),
+      Command1(*this, "Command1", "RA(レース）", "ra"),
+      Command2(*this, "Command2", "SE(詳細)", "se"),
+      Command3(*this, "Command3", "UM(競走馬)", "um"),
+      Command4(*this, "Command4", "SK（母母産駒）", "sk-dam-dam"),
+      Command5(*this, "Command5", "SK（父産駒）", "sk-sire"),
+      Command6(*this, "Command6", "SE/UM", "se-um"),
+      Command7(*this, "Command7", "HN（繁殖）", "hn"),
+      Command8(*this, "Command8", "血統Q、騎手", "active"),
+      Command9(*this, "Command9", "KVLQM7DEXPD", "expd"),
+      Command10(*this, "Command10", "CATEGORY2006", "category"),
+      Command11(*this, "Command11", "SK/HN", "sk-hn"),
+      Command12(*this, "Command12", "KS(騎手）", "ks"),
+      Command13(*this, "Command13", "着差", "margin"),
+      Command14(*this, "Command14", "CH/BR/BN", "ch-br-bn"),
+      Command15(*this, "Command15", "SE/KS", "se-ks"),
+      Command16(*this, "Command16", ""),
+      Text1(*this, "Text1", "Text1"),
+      drive_(drive),
+      expandedForm_(std::move(expandedForm)),
+      categoryForm_(std::move(categoryForm)) {
+  const std::vector<StepRow> steps = {
+  };
+  for (const StepRow& row : steps) Bind(row);
+  Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };
+  Command10.onClick = [this] { OpenForm(categoryForm_, Command10.caption()); };
+}
+
+void FormKVLQM7DPROJECTSETUP2019::Bind(const StepRow& row) {
+  row.button->onClick = [this, row] {
+    StepContext context(drive_, host(), storage_, [this](std::string text) { Text1.SetText(std::move(text)); });
+    row.run(context);
+    if (!row.failureRule) return;
+    // A missing folder is otherwise passed over silently and looks like a
+    // normal end with empty statistics.
+    std::string missing;
+    for (const std::string& folder : row.folders) {
+      const std::string path = std::string(kDataFolder) + folder;
+      if (!drive_.FolderExists(platform::DosPath(path))) missing += (missing.empty() ? "" : ", ") + path;
+    }
+    if (!drive_.FolderExists(platform::DosPath(kDataFolder))) missing = std::string(kDataFolder);
+    if (!missing.empty()) host().MessageBox("フォルダがありません: " + missing);
+  };
+}
+
+void FormKVLQM7DPROJECTSETUP2019::OpenForm(const FormFactory& factory, const std::string& caption) {
+  if (!factory) {
+    host().MessageBox("このフォームはまだありません: " + caption);
+    return;
+  }
+  host().ShowModeless(factory(host(), drive_));
+}
+
+}  // namespace kvl::conversion
