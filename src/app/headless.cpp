@@ -87,10 +87,13 @@ class HeadlessHost;
 
 class HeadlessView : public platform::FormView {
  public:
-  HeadlessView(Form& form, std::ostream& out, std::ostream& err) : form_(form), out_(out), err_(err) {
-    form_.SetView(this);
+  HeadlessView(Form& form, std::ostream& out, std::ostream& err) : form_(&form), out_(out), err_(err) {
+    form_->SetView(this);
   }
-  ~HeadlessView() override { form_.SetView(nullptr); }
+  ~HeadlessView() override {
+    if (form_) form_->SetView(nullptr);
+  }
+  void FormDestroyed(Form&) override { form_ = nullptr; }
 
   void ControlChanged(Control& c) override {
     if (c.kind() == ControlKind::kText && c.name() == "Text1") {
@@ -112,7 +115,8 @@ class HeadlessView : public platform::FormView {
   void BusyChanged(bool) override {}
 
   void PrintGrids() {
-    for (Control* c : form_.controls()) {
+    if (!form_) return;
+    for (Control* c : form_->controls()) {
       if (c->kind() != ControlKind::kGrid) continue;
       const auto& g = static_cast<Grid&>(*c);
       for (int r = 0; r < g.rows(); ++r) {
@@ -127,7 +131,7 @@ class HeadlessView : public platform::FormView {
   }
 
  private:
-  Form& form_;
+  Form* form_;
   std::ostream& out_;
   std::ostream& err_;
   bool bar_ = false;

@@ -61,21 +61,30 @@ class FormDialog : public QDialog {
 
 class FormWindow : public platform::FormView {
  public:
-  FormWindow(Form& form, QWidget* widget, platform::Host& host) : form_(form), widget_(widget), host_(host) {
+  FormWindow(Form& form, QWidget* widget, platform::Host& host) : form_(&form), widget_(widget), host_(host) {
     widget_->setWindowTitle(Q(form.caption()));
     widget_->setObjectName(Q(form.name()));
     Build();
-    form_.SetView(this);
+    form_->SetView(this);
     host_.AddView(this);
   }
   ~FormWindow() override {
     host_.RemoveView(this);
-    form_.SetView(nullptr);
+    if (form_) form_->SetView(nullptr);
     for (auto& [timer, q] : timers_) q->stop();
   }
 
   QWidget* widget() const { return widget_; }
-  Form& form() const { return form_; }
+  const Form* form() const { return form_; }
+
+  void FormDestroyed(Form&) override {
+    form_ = nullptr;
+    for (auto& [timer, q] : timers_) q->stop();
+    timers_.clear();
+    buttons_.clear();
+    lists_.clear();
+    widgets_.clear();
+  }
 
   void ControlChanged(Control& c) override { Update(c); }
   void FormClosed(Form&) override {
@@ -87,6 +96,7 @@ class FormWindow : public platform::FormView {
     }
   }
   void BusyChanged(bool) override {
+    if (!form_) return;
     for (auto& [button, q] : buttons_) q->setEnabled(button->enabled());
     for (auto& [list, q] : lists_) q->setEnabled(!host_.busy());
   }
@@ -97,12 +107,12 @@ class FormWindow : public platform::FormView {
     auto* buttons = new QGridLayout;
     outer->addLayout(buttons);
     int count = 0;
-    for (Control* c : form_.controls())
+    for (Control* c : form_->controls())
       if (c->kind() == ControlKind::kButton) ++count;
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
     int at = 0;
     QHBoxLayout* options = nullptr;
-    for (Control* c : form_.controls()) {
+    for (Control* c : form_->controls()) {
       switch (c->kind()) {
         case ControlKind::kButton: {
           auto* b = static_cast<CommandButton*>(c);
@@ -191,7 +201,7 @@ class FormWindow : public platform::FormView {
         }
       }
     }
-    for (Control* c : form_.controls()) Update(*c);
+    for (Control* c : form_->controls()) Update(*c);
   }
 
   void Update(Control& c) {
@@ -225,7 +235,7 @@ class FormWindow : public platform::FormView {
         auto* t = static_cast<platform::Timer*>(&c);
         QTimer* q = timers_[t].get();
         q->setInterval(t->interval());
-        if (t->enabled() && !form_.closed()) {
+        if (t->enabled() && !form_->closed()) {
           if (!q->isActive()) q->start();
         } else {
           q->stop();
@@ -267,7 +277,7 @@ class FormWindow : public platform::FormView {
     }
   }
 
-  Form& form_;
+  Form* form_;
   QWidget* widget_;
   platform::Host& host_;
   std::map<CommandButton*, QPushButton*> buttons_;
@@ -332,7 +342,7 @@ QWidget* WindowHost::ShowMain(Form& form) {
 
 QWidget* WindowHost::WindowOf(const Form& form) const {
   for (const auto& w : windows_)
-    if (&w->form() == &form) return w->widget();
+    if (w->form() == &form) return w->widget();
   return nullptr;
 }
 

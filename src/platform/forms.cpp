@@ -162,6 +162,10 @@ void OptionButton::SetValue(bool value) {
 Form::Form(Host& host, std::string name, std::string caption)
     : host_(host), name_(std::move(name)), caption_(std::move(caption)) {}
 
+Form::~Form() {
+  if (view_) view_->FormDestroyed(*this);
+}
+
 Control* Form::Find(const std::string& name) const {
   for (Control* c : controls_)
     if (c->name() == name) return c;

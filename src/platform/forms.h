@@ -178,12 +178,14 @@ class FormView {
   virtual void ControlChanged(Control& control) = 0;
   virtual void FormClosed(Form& form) = 0;
   virtual void BusyChanged(bool busy) = 0;
+  // The form is being destroyed; the view must not touch it any more.
+  virtual void FormDestroyed(Form& form) = 0;
 };
 
 class Form {
  public:
   Form(Host& host, std::string name, std::string caption);
-  virtual ~Form() = default;
+  virtual ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 

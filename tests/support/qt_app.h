@@ -1,0 +1,43 @@
+// The one QApplication of a window test binary, and a helper that answers
+// the message boxes a click opens, since they are modal.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvl::testing {
+
+inline QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: Qt's own globals are gone by the time statics are.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Records and closes every message box shown while it lives.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts.push_back(box->text().toStdString());
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> texts;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace kvl::testing
