@@ -1,5 +1,7 @@
 #include "conversion/main_form.h"
 
+#include "conversion/entry_step.h"
+#include "conversion/race_step.h"
 #include "platform/drive.h"
 
 namespace kvl::conversion {
@@ -30,6 +32,8 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       expandedForm_(std::move(expandedForm)),
       categoryForm_(std::move(categoryForm)) {
   const std::vector<StepRow> steps = {
+      {&Command1, RaceStep, {}, true},
+      {&Command2, EntryStep, {}, true},
   };
   for (const StepRow& row : steps) Bind(row);
   Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };
