@@ -1,5 +1,10 @@
 #include "conversion/main_form.h"
 
+#include "conversion/entry_step.h"
+#include "conversion/jockey_step.h"
+#include "conversion/race_horse_step.h"
+#include "conversion/race_step.h"
+#include "conversion/trainer_breeder_owner_step.h"
 #include "platform/drive.h"
 
 namespace kvl::conversion {
@@ -30,6 +35,11 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       expandedForm_(std::move(expandedForm)),
       categoryForm_(std::move(categoryForm)) {
   const std::vector<StepRow> steps = {
+      {&Command1, RaceStep, {}, true},
+      {&Command2, EntryStep, {}, true},
+      {&Command3, RaceHorseStep, {"KYOSOBA", "KYOSOBAN", "OPTION1N"}, true},
+      {&Command12, JockeyStep, {}, true},
+      {&Command14, TrainerBreederOwnerStep, {}, true},
   };
   for (const StepRow& row : steps) Bind(row);
   Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };

@@ -1,0 +1,40 @@
+// What a step with the skip rule passes over but must not hide: output that
+// did not reach the disk, a name from the data that cannot be a file name.
+// A missing folder is left to the main form, which names the folders once.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/step.h"
+#include "platform/drive.h"
+#include "platform/status.h"
+
+namespace kvl::conversion {
+
+class FailureLog {
+ public:
+  explicit FailureLog(platform::Drive& drive) : drive_(drive) {}
+
+  // Notes a failed `status` of a file in `folder` (a folder literal such as
+  // "C:\\KVLQM7DPROJECT\\KYOSOBA"), unless that folder is missing.
+  void Note(const platform::Status& status, std::string_view folder = kDataFolder);
+
+  bool empty() const { return count_ == 0; }
+  int count() const { return count_; }
+
+  // One message box naming the first failures and how many there were.
+  void Report(StepContext& context) const;
+
+ private:
+  bool FolderMissing(std::string_view folder);
+
+  platform::Drive& drive_;
+  std::map<std::string, bool, std::less<>> missing_;
+  std::vector<std::string> first_;
+  int count_ = 0;
+};
+
+}  // namespace kvl::conversion

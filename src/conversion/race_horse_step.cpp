@@ -1,0 +1,160 @@
+#include "conversion/race_horse_step.h"
+
+#include <limits>
+#include <optional>
+
+#include "conversion/encodings.h"
+#include "conversion/fields.h"
+#include "conversion/id_list.h"
+#include "conversion/stats_records.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "records/um.h"
+
+// Failure points, each with its consequence:
+// - raw or deduplicated horse file that cannot be opened: counts as empty;
+// - a deduplicated record that cannot be read: the horses from there on get
+//   nothing (never the previous horse's record), and it is reported;
+// - the list files, a block, totals or summary file that cannot be created
+//   or written: that file is missing or short, reported unless its folder is
+//   missing (the main form names missing folders);
+// - a block file that was not written reads back as nothing: the horse's
+//   values stay 0, as when its folder is missing;
+// - a horse id that cannot be a file name: no block or totals file, values 0.
+
+namespace kvl::conversion {
+
+namespace {
+
+namespace um = records::um;
+namespace hs = horse_summary;
+using platform::DosPath;
+
+constexpr records::Field kHorseKey[] = {um::kHorseId};
+
+constexpr std::string_view kNewFile = "C:\\KVLQM7DPROJECT\\UM20200101NEW.dat";
+constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
+constexpr std::string_view kStatusList = "C:\\KVLQM7DPROJECT\\KETTOMASSHO.dat";
+constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\KYOSOBA\\";
+constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\KYOSOBAN\\";
+constexpr std::string_view kSummaryFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
+constexpr std::string_view kSummaryFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat";
+
+// Creates the file and writes `bytes`; the status of the whole.
+platform::Status WriteNewFile(platform::Drive& drive, const DosPath& path, std::string_view bytes) {
+  auto file = platform::TextWriter::Create(drive, path);
+  if (!file) return file.status();
+  platform::Status wrote = file->Write(bytes);
+  platform::Status closed = file->Close();
+  return wrote.ok() ? closed : wrote;
+}
+
+}  // namespace
+
+const DedupRow kRaceHorseDedup = {
+    .rawFile = "C:\\KVLQM7DPROJECT\\UM20200101.dat",
+    .recordLength = um::kLength,
+    .key = kHorseKey,
+    .comparedLength = 0,
+    .direction = SortDirection::kAscending,
+    .kept = RecordKept::kFirst,
+    .dataKind = um::kDataKind,
+    .kindsKept = "12349",
+    .outputFile = kNewFile,
+    .deleteOutputFirst = true,
+};
+
+std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
+  std::string r(static_cast<std::size_t>(hs::kLength), ' ');
+  PutField(r, hs::kHorseId, horseId);
+  PutField(r, hs::kTop3RateAll, Top3Rate(v, kAllRacesGroup));
+  PutField(r, hs::kTop3RateCentral, Top3Rate(v, kCentralGroup));
+  PutField(r, hs::kCentralStarts, Starts(v, kCentralGroup));
+  PutField(r, hs::kJumpStarts, Starts(v, kJumpGroup));
+  PutField(r, hs::kFlatMainPrizeTotal, Amount9(v(kFlatMainPrizeValue)));
+  PutField(r, hs::kJumpMainPrizeTotal, Amount9(v(kJumpMainPrizeValue)));
+  PutField(r, hs::kFlatEarnedPrizeTotal, Amount9(v(kFlatEarnedPrizeValue)));
+  PutField(r, hs::kJumpEarnedPrizeTotal, Amount9(v(kJumpEarnedPrizeValue)));
+  for (int g = 0; g < kGroupCount; ++g) PutField(r, hs::Top3Rate(g), Top3Rate(v, GroupStart(g)));
+  PutField(r, hs::kRunningStyleCode, RunningStyleOf(v));
+  PutField(r, hs::kRecordEnd, "\r\n");
+  return r;
+}
+
+void RaceHorseStep(StepContext& context) {
+  platform::Drive& drive = context.drive;
+  FailureLog failures(drive);
+  const DedupResult dedup = Deduplicate(context, kRaceHorseDedup, failures);
+
+  // The horse list, the status list and the statistics are one pass over
+  // the deduplicated file: the same files as three passes, one read each.
+  auto horseList = platform::TextWriter::Create(drive, DosPath(kHorseList));
+  failures.Note(horseList.status());
+  auto statusList = platform::TextWriter::Create(drive, DosPath(kStatusList));
+  failures.Note(statusList.status());
+  (void)drive.Delete(DosPath(kSummaryFile));  // a missing file is fine
+
+  std::int32_t count = 0;
+  auto horses = platform::RecordFile::Open(drive, DosPath(kNewFile), um::kLength);
+  failures.Note(horses.status());
+  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
+    count = static_cast<std::int32_t>(horses->Count());
+  context.form.RecordCount = count;
+
+  auto& table = context.form.HorseStatusTable;
+  table.clear();
+  table.reserve(static_cast<std::size_t>(count));
+  // Created by the first summary record, so that it stays deleted without horses.
+  std::optional<platform::Result<platform::RecordFile>> summaries;
+  std::string record, block, totals;
+  for (std::int32_t n = 1; n <= count; ++n) {
+    if (platform::Status read = horses->Read(n, record); !read) {
+      failures.Note(read);
+      break;
+    }
+    const std::string_view id = FieldText(record, um::kHorseId);
+    const std::string_view deregistered = FieldText(record, um::kDeregisteredFlag);
+    const std::string_view races = FieldText(record, um::kRegisteredRaceCount);
+
+    if (deregistered == "1" && races == "000") {
+      context.LetWindowSystemWork();
+    } else if (horseList) {
+      failures.Note(WriteId(*horseList, id));
+    }
+
+    std::string status = std::string(deregistered) + std::string(races);
+    if (statusList) failures.Note(statusList->WriteLine(platform::ListLine().Str(id).Str(status)));
+    table.push_back({std::string(id), std::move(status)});
+
+    const std::string fileName = std::string(id) + ".dat";
+    block.clear();
+    AppendPerformanceBlock(record, block);
+    PerformanceValues values;
+    const platform::Status wroteBlock = WriteNewFile(drive, DosPath(kBlockFolder, fileName), block);
+    failures.Note(wroteBlock, kBlockFolder);
+    if (wroteBlock) {
+      // Read back from the bytes just written: the file holds the same.
+      platform::ValueReader in(block);
+      (void)ReadPerformanceBlock(in, values);
+    }
+
+    totals.clear();
+    AppendPerformanceTotals(values, totals);
+    failures.Note(WriteNewFile(drive, DosPath(kTotalsFolder, fileName), totals), kTotalsFolder);
+
+    if (!summaries) {
+      summaries.emplace(platform::RecordFile::Open(drive, DosPath(kSummaryFile), hs::kLength));
+      failures.Note(summaries->status(), kSummaryFolder);
+    }
+    if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), kSummaryFolder);
+  }
+  if (summaries && *summaries) failures.Note((*summaries)->Close(), kSummaryFolder);
+  if (horseList) failures.Note(horseList->Close());
+  if (statusList) failures.Note(statusList->Close());
+
+  context.SetStatus("UM 終わり " + platform::CountText(0) + " " + platform::DecimalText(dedup.written));
+  failures.Report(context);
+}
+
+}  // namespace kvl::conversion

@@ -1,0 +1,17 @@
+// "CH/BR/BN": the latest record of each trainer, breeder and owner and their
+// statistics, one pass each.
+#pragma once
+
+#include "conversion/people_stats.h"
+#include "conversion/step.h"
+
+namespace kvl::conversion {
+
+extern const StatsPass kTrainerPass, kBreederPass, kOwnerPass;
+
+// Writes "CH20200101NEW.dat", "CHOKYOSEISEI.dat", "BR20200101NEW.dat",
+// "BREEDERSEISEI.dat", "BN20200101NEW.dat" and "BANUSISEISEI.dat"; the
+// status shows the number of owners kept.
+void TrainerBreederOwnerStep(StepContext& context);
+
+}  // namespace kvl::conversion

@@ -1,0 +1,100 @@
+// Hand-made data folders for the step tests: records built field by field
+// from the layouts' Field constants, files of them, and a step context.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/step.h"
+#include "platform/drive.h"
+#include "records/layout.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace kvl::conversion::testing {
+
+// A stored record: blanks, CR LF at the end, fields set left-aligned.
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(int length) : bytes_(static_cast<std::size_t>(length), ' ') {
+    bytes_.replace(bytes_.size() - 2, 2, "\r\n");
+  }
+  RecordBuilder& Set(records::Field field, std::string_view text) {
+    EXPECT_LE(text.size(), static_cast<std::size_t>(field.width)) << "fixture text wider than its field";
+    std::string padded(text.substr(0, static_cast<std::size_t>(field.width)));
+    padded.resize(static_cast<std::size_t>(field.width), ' ');
+    bytes_.replace(static_cast<std::size_t>(field.offset), padded.size(), padded);
+    return *this;
+  }
+  const std::string& bytes() const { return bytes_; }
+  operator const std::string&() const { return bytes_; }  // NOLINT: reads like a record
+
+ private:
+  std::string bytes_;
+};
+
+// A whole number as a `width`-character digit text with leading zeros.
+inline std::string Digits(long long value, int width) {
+  std::string text = std::to_string(value < 0 ? -value : value);
+  while (static_cast<int>(text.size()) < width - (value < 0 ? 1 : 0)) text.insert(text.begin(), '0');
+  if (value < 0) text.insert(text.begin(), '-');
+  return text;
+}
+
+// A drive C: whose data folder has the given subfolders, a fake host and a
+// form storage: everything a step needs.
+class DataFolder {
+ public:
+  explicit DataFolder(std::initializer_list<std::string_view> subfolders = {}) : drive_(dir_.path()) {
+    std::filesystem::create_directories(folder());
+    for (std::string_view s : subfolders) std::filesystem::create_directories(folder() / std::string(s));
+  }
+
+  std::filesystem::path folder() const { return dir_.path() / "KVLQM7DPROJECT"; }
+  std::filesystem::path Path(std::string_view name) const { return folder() / std::string(name); }
+
+  void WriteFile(std::string_view name, std::string_view bytes) const { kvl::testing::WriteBytes(Path(name), bytes); }
+  void WriteRecords(std::string_view name, const std::vector<std::string>& records) const {
+    std::string bytes;
+    for (const std::string& r : records) bytes += r;
+    WriteFile(name, bytes);
+  }
+  std::string ReadFile(std::string_view name) const { return kvl::testing::ReadBytes(Path(name)); }
+  bool Exists(std::string_view name) const { return std::filesystem::exists(Path(name)); }
+  // The file cut into records of `length` bytes (a short tail included).
+  std::vector<std::string> ReadRecords(std::string_view name, int length) const {
+    const std::string bytes = ReadFile(name);
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < bytes.size(); at += static_cast<std::size_t>(length))
+      out.push_back(bytes.substr(at, static_cast<std::size_t>(length)));
+    return out;
+  }
+
+  StepContext Context() {
+    return StepContext(drive_, host_, form_, [this](std::string text) { status_ = std::move(text); });
+  }
+  void Run(void (*step)(StepContext&)) {
+    StepContext context = Context();
+    step(context);
+  }
+
+  platform::Drive& drive() { return drive_; }
+  kvl::testing::FakeHost& host() { return host_; }
+  FormStorage& form() { return form_; }
+  const std::string& status() const { return status_; }
+
+ private:
+  kvl::testing::TempDir dir_;
+  platform::Drive drive_;
+  kvl::testing::FakeHost host_;
+  FormStorage form_;
+  std::string status_ = "Text1";
+};
+
+}  // namespace kvl::conversion::testing

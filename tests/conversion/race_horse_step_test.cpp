@@ -1,0 +1,207 @@
+#include "conversion/race_horse_step.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "conversion/stats_records.h"
+#include "fixture.h"
+#include "records/um.h"
+
+namespace kvl::conversion {
+namespace {
+
+namespace um = records::um;
+namespace hs = horse_summary;
+using testing::DataFolder;
+using testing::Digits;
+using testing::RecordBuilder;
+
+using Counts = std::array<int, 6>;
+
+// Sets the six 3-digit placing counts of one group.
+void SetCounts(RecordBuilder& r, records::Field element, const Counts& counts) {
+  for (int i = 0; i < 6; ++i) r.Set({element.offset + 3 * i, 3}, Digits(counts[static_cast<std::size_t>(i)], 3));
+}
+
+// A horse with zero counts everywhere, as delivered for one without starts.
+RecordBuilder Horse(const char* id, const char* kind = "1", const char* deregistered = "0", const char* races = "012") {
+  RecordBuilder r(um::kLength);
+  r.Set(um::kDataKind, kind).Set(um::kHorseId, id).Set(um::kDeregisteredFlag, deregistered);
+  r.Set(um::kRegisteredRaceCount, races);
+  for (int k = 0; k < 7; ++k) SetCounts(r, um::PlacingsByTrack(k), {});
+  for (int k = 0; k < 12; ++k) SetCounts(r, um::PlacingsByGoing(k), {});
+  for (int k = 0; k < 6; ++k) SetCounts(r, um::PlacingsByDistance(k), {});
+  SetCounts(r, um::kPlacingsAll, {});
+  SetCounts(r, um::kPlacingsCentral, {});
+  for (int k = 0; k < 4; ++k) r.Set(um::RunningStyleCount(k), "000");
+  for (records::Field f : {um::kFlatMainPrizeTotal, um::kJumpMainPrizeTotal, um::kFlatEarnedPrizeTotal,
+                           um::kJumpEarnedPrizeTotal})
+    r.Set(f, "000000000");
+  return r;
+}
+
+// A horse with starts in several groups.
+RecordBuilder Runner(const char* id) {
+  RecordBuilder r = Horse(id);
+  SetCounts(r, um::kPlacingsAll, {3, 2, 2, 1, 1, 1});      // 7 top-3 finishes in 10 starts
+  SetCounts(r, um::kPlacingsCentral, {1, 0, 1, 0, 0, 2});  // 2 of 4
+  SetCounts(r, um::PlacingsByTrack(0), {2, 0, 0, 0, 0, 2});
+  SetCounts(r, um::PlacingsByTrack(6), {0, 0, 1, 0, 0, 1});  // the jump races
+  SetCounts(r, um::PlacingsByGoing(3), {1, 1, 1, 0, 0, 0});
+  SetCounts(r, um::PlacingsByDistance(5), {0, 0, 0, 0, 0, 3});
+  const char* styles[] = {"002", "001", "003", "004"};
+  for (int k = 0; k < 4; ++k) r.Set(um::RunningStyleCount(k), styles[k]);
+  r.Set(um::kFlatMainPrizeTotal, "000012345").Set(um::kJumpMainPrizeTotal, "000000678");
+  r.Set(um::kFlatEarnedPrizeTotal, "000022222");
+  return r;
+}
+
+std::string Field(const std::string& record, records::Field f) {
+  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+class RaceHorseStepTest : public ::testing::Test {
+ protected:
+  DataFolder data{"KYOSOBA", "KYOSOBAN", "OPTION1N"};
+};
+
+TEST_F(RaceHorseStepTest, WritesListsBlocksTotalsAndSummaries) {
+  const std::string runner = Runner("2019100001");
+  const std::string leftOut = Horse("2019100003", "2", "1", "000");
+  const std::string listed = Horse("2019100002", "9", "1", "005");
+  data.WriteRecords("UM20200101.dat", {leftOut, runner, listed});
+  data.Run(RaceHorseStep);
+
+  EXPECT_EQ(data.ReadRecords("UM20200101NEW.dat", um::kLength), (std::vector<std::string>{runner, listed, leftOut}));
+  // The deregistered horse without registered races is not listed.
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"2019100001\"\r\n\"2019100002\"\r\n");
+  EXPECT_EQ(data.ReadFile("KETTOMASSHO.dat"),
+            "\"2019100001\",\"0012\"\r\n\"2019100002\",\"1005\"\r\n\"2019100003\",\"1000\"\r\n");
+  ASSERT_EQ(data.form().HorseStatusTable.size(), 3u);
+  EXPECT_EQ(data.form().HorseStatusTable[2], (std::array<std::string, 2>{"2019100003", "1000"}));
+  EXPECT_EQ(data.host().eventsProcessed, 1);
+  EXPECT_EQ(data.form().RecordCount, 3);
+  EXPECT_EQ(data.status(), "UM 終わり  0 3");
+  EXPECT_TRUE(data.host().messages.empty());
+
+  // Block and totals of the runner.
+  const auto block = Lines(data.ReadFile("KYOSOBA/2019100001.dat"));
+  ASSERT_EQ(block.size(), 29u);
+  EXPECT_EQ(block[0], R"("002","000","000","000","000","002")");
+  EXPECT_EQ(block[25], R"("002","001","003","004","000012345","000000678")");
+  EXPECT_EQ(block[26], R"("003","002","002","001","001","001")");
+  EXPECT_EQ(block[28], R"("000","000","001","000","000022222","000000000")");
+  const auto totals = Lines(data.ReadFile("KYOSOBAN/2019100001.dat"));
+  ASSERT_EQ(totals.size(), 174u);
+  EXPECT_EQ(totals[0], "2");
+  EXPECT_EQ(totals[154], "12345");
+  EXPECT_EQ(totals[156], "3");
+  EXPECT_EQ(totals[170], "1");
+  EXPECT_EQ(totals[172], "22222");
+
+  const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
+  ASSERT_EQ(summaries.size(), 3u);
+  const std::string& s = summaries[0];
+  EXPECT_EQ(Field(s, hs::kHorseId), "2019100001");
+  EXPECT_EQ(Field(s, hs::kTop3RateAll), "069999");
+  EXPECT_EQ(Field(s, hs::kTop3RateCentral), "050000");
+  EXPECT_EQ(Field(s, hs::kCentralStarts), "000004");
+  EXPECT_EQ(Field(s, hs::kJumpStarts), "000002");
+  EXPECT_EQ(Field(s, hs::kFlatMainPrizeTotal), "000012345");
+  EXPECT_EQ(Field(s, hs::kJumpMainPrizeTotal), "000000678");
+  EXPECT_EQ(Field(s, hs::kFlatEarnedPrizeTotal), "000022222");
+  EXPECT_EQ(Field(s, hs::kJumpEarnedPrizeTotal), "000000000");
+  for (int g = 0; g < 25; ++g) {
+    const char* want = g == 0 || g == 6 ? "050000" : g == 7 + 3 ? "100000" : "000000";
+    EXPECT_EQ(Field(s, hs::Top3Rate(g)), want) << "group " << g;
+  }
+  EXPECT_EQ(Field(s, hs::kRunningStyleCode), "1200  ");  // (3 + 4) / (2 + 1)
+  EXPECT_EQ(Field(s, hs::kRecordEnd), "\r\n");
+
+  // The horse left out of the list still has its files and summary.
+  EXPECT_TRUE(data.Exists("KYOSOBA/2019100003.dat"));
+  EXPECT_TRUE(data.Exists("KYOSOBAN/2019100003.dat"));
+  EXPECT_EQ(summaries[2], "2019100003" + std::string(24, '0') + std::string(36, '0') + std::string(150, '0') +
+                              "0000  \r\n");
+}
+
+TEST_F(RaceHorseStepTest, OnlyTheRecordTheSortLeavesFirstIsConsidered) {
+  // Two records of one horse: the sort leaves raw record 2 first.
+  data.WriteRecords("UM20200101.dat", {Horse("2019100001", "1"), Horse("2019100001", "0"), Horse("2019100002", "4")});
+  data.Run(RaceHorseStep);
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"2019100002\"\r\n");
+  EXPECT_EQ(data.status(), "UM 終わり  0 1");
+  EXPECT_FALSE(data.Exists("KYOSOBA/2019100001.dat"));
+}
+
+TEST_F(RaceHorseStepTest, RerunReplacesEveryOutput) {
+  data.WriteRecords("OPTION1N/KYOSOBA.dat", {std::string(hs::kLength * 5, 'x')});
+  data.WriteFile("KETTOMASSHO.dat", "old\r\n");
+  data.WriteRecords("UM20200101.dat", {Runner("2019100001")});
+  data.Run(RaceHorseStep);
+  const std::string first = data.ReadFile("OPTION1N/KYOSOBA.dat");
+  EXPECT_EQ(first.size(), static_cast<std::size_t>(hs::kLength));
+  EXPECT_EQ(data.ReadFile("KETTOMASSHO.dat"), "\"2019100001\",\"0012\"\r\n");
+  data.Run(RaceHorseStep);
+  EXPECT_EQ(data.ReadFile("OPTION1N/KYOSOBA.dat"), first);
+  EXPECT_EQ(data.form().HorseStatusTable.size(), 1u);
+}
+
+TEST(RaceHorseStep, MissingRawFileLeavesEmptyListsAndNoSummaryFile) {
+  DataFolder data{"KYOSOBA", "KYOSOBAN", "OPTION1N"};
+  data.WriteFile("OPTION1N/KYOSOBA.dat", "stale");
+  data.Run(RaceHorseStep);
+  EXPECT_EQ(data.status(), "UM 終わり  0 0");
+  EXPECT_EQ(data.ReadFile("UM20200101NEW.dat"), "");
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "");
+  EXPECT_EQ(data.ReadFile("KETTOMASSHO.dat"), "");
+  EXPECT_FALSE(data.Exists("OPTION1N/KYOSOBA.dat"));
+  EXPECT_TRUE(data.host().messages.empty());
+}
+
+// Without the block folder no block is written or read back: the summary
+// holds zero texts; the step itself reports nothing (the form names the
+// missing folder).
+TEST(RaceHorseStep, WithoutBlockFolderTheValuesStayZero) {
+  DataFolder data{"KYOSOBAN", "OPTION1N"};
+  data.WriteRecords("UM20200101.dat", {Runner("2019100001")});
+  data.Run(RaceHorseStep);
+  const std::string s = data.ReadFile("OPTION1N/KYOSOBA.dat");
+  EXPECT_EQ(Field(s, hs::kTop3RateAll), "000000");
+  EXPECT_EQ(Field(s, hs::kFlatMainPrizeTotal), "000000000");
+  EXPECT_EQ(Lines(data.ReadFile("KYOSOBAN/2019100001.dat")), std::vector<std::string>(174, "0"));
+  EXPECT_TRUE(data.host().messages.empty());
+  EXPECT_EQ(data.status(), "UM 終わり  0 1");
+}
+
+// A horse id that cannot be a file name gets no block or totals file and
+// zero statistics, and the step says so; the other horses are unaffected.
+TEST_F(RaceHorseStepTest, UnusableHorseIdIsReported) {
+  data.WriteRecords("UM20200101.dat", {Runner("20191/0001"), Runner("2019100002")});
+  data.Run(RaceHorseStep);
+  const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
+  ASSERT_EQ(summaries.size(), 2u);
+  // "/" sorts before the digits.
+  EXPECT_EQ(Field(summaries[0], hs::kHorseId), "20191/0001");
+  EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "000000");
+  EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "069999");
+  ASSERT_EQ(data.host().messages.size(), 1u);
+  EXPECT_NE(data.host().messages[0].find("20191/0001"), std::string::npos);
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"20191/0001\"\r\n\"2019100002\"\r\n");
+}
+
+}  // namespace
+}  // namespace kvl::conversion
