@@ -1,5 +1,7 @@
 #include "conversion/jockey_step.h"
 
+#include <array>
+
 #include "conversion/fields.h"
 #include "conversion/stats_records.h"
 #include "platform/convert.h"
@@ -12,9 +14,10 @@ namespace ks = records::ks;
 // Sorted descending, the latest creation date of each code comes first.
 constexpr records::Field kJockeyKey[] = {ks::kJockeyCode, ks::kMadeDate};
 
+constexpr std::array<records::Field, 3> kResults = {ks::YearlyResults(0), ks::YearlyResults(1), ks::YearlyResults(2)};
+
 std::string JockeyStats(std::string_view record) {
-  return PersonStats(FieldText(record, ks::kJockeyCode), record,
-                     {ks::YearlyResults(0), ks::YearlyResults(1), ks::YearlyResults(2)});
+  return PersonStats(FieldText(record, ks::kJockeyCode), record, kResults);
 }
 }  // namespace
 

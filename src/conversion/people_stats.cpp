@@ -29,6 +29,12 @@ constexpr Field kMembers[6] = {
 
 constexpr Field Within(Field base, Field inner) { return Field{base.offset + inner.offset, inner.width}; }
 
+// Within a results block: the turf and the dirt distance sets.
+constexpr Field kTurfSets[] = {records::results::PlacingsByDistance(0), records::results::PlacingsByDistance(1),
+                               records::results::PlacingsByDistance(2)};
+constexpr Field kDirtSets[] = {records::results::PlacingsByDistance(3), records::results::PlacingsByDistance(4),
+                               records::results::PlacingsByDistance(5)};
+
 // The sum of members [0, upTo) of every set; nullopt when a text is not a
 // whole number or the sum leaves 32 bits.
 std::optional<std::int32_t> SumMembers(std::string_view record, std::span<const Field> sets, int upTo) {
@@ -59,12 +65,10 @@ std::string PersonStats(std::string_view code, std::string_view record, const st
   std::string r(static_cast<std::size_t>(ps::kLength), ' ');
   PutField(r, ps::kPersonCode, code);
   for (std::size_t k = 0; k < 3; ++k) {
-    const Field turfSets[] = {Within(blocks[k], records::results::PlacingsByDistance(0)),
-                              Within(blocks[k], records::results::PlacingsByDistance(1)),
-                              Within(blocks[k], records::results::PlacingsByDistance(2))};
-    const Field dirtSets[] = {Within(blocks[k], records::results::PlacingsByDistance(3)),
-                              Within(blocks[k], records::results::PlacingsByDistance(4)),
-                              Within(blocks[k], records::results::PlacingsByDistance(5))};
+    const Field turfSets[] = {Within(blocks[k], kTurfSets[0]), Within(blocks[k], kTurfSets[1]),
+                              Within(blocks[k], kTurfSets[2])};
+    const Field dirtSets[] = {Within(blocks[k], kDirtSets[0]), Within(blocks[k], kDirtSets[1]),
+                              Within(blocks[k], kDirtSets[2])};
     const PlacingSums turf = SumPlacings(record, turfSets);
     const PlacingSums dirt = SumPlacings(record, dirtSets);
     PutField(r, ps::kTurfTop3Rate[k], Rate6(turf.top3, turf.starts));

@@ -22,9 +22,19 @@ constexpr Field kMembers[6] = {
     records::Find(records::kPlacingCounts3, "Fifths"), records::Find(records::kPlacingCounts3, "Unplaced"),
 };
 
-constexpr Field Member(Field element, int i) {
-  return Field{element.offset + kMembers[i].offset, kMembers[i].width};
-}
+constexpr Field Member(Field element, int i) { return Field{element.offset + kMembers[i].offset, kMembers[i].width}; }
+
+// The placing sets of lines 1 to 25, in line order; fixed when compiled.
+constexpr std::array<Field, kGroupCount> kGroupSets = [] {
+  std::array<Field, kGroupCount> sets{};
+  int g = 0;
+  for (int k = 0; k < kTrackGroupCount; ++k) sets[static_cast<std::size_t>(g++)] = um::PlacingsByTrack(k);
+  for (int k = 0; k < kGoingGroupCount; ++k) sets[static_cast<std::size_t>(g++)] = um::PlacingsByGoing(k);
+  for (int k = 0; k < kDistanceGroupCount; ++k) sets[static_cast<std::size_t>(g++)] = um::PlacingsByDistance(k);
+  return sets;
+}();
+constexpr std::array<Field, 4> kRunningStyles = {um::RunningStyleCount(0), um::RunningStyleCount(1),
+                                                 um::RunningStyleCount(2), um::RunningStyleCount(3)};
 
 // One line of six quoted texts.
 void AppendLine(std::string& out, const std::array<std::string_view, 6>& texts) {
@@ -44,12 +54,10 @@ std::string_view Flag(std::string_view total) { return platform::ValueOf(total) 
 }  // namespace
 
 void AppendPerformanceBlock(std::string_view r, std::string& out) {
-  for (int k = 0; k < kTrackGroupCount; ++k) AppendPlacings(out, r, um::PlacingsByTrack(k));
-  for (int k = 0; k < kGoingGroupCount; ++k) AppendPlacings(out, r, um::PlacingsByGoing(k));
-  for (int k = 0; k < kDistanceGroupCount; ++k) AppendPlacings(out, r, um::PlacingsByDistance(k));
-  AppendLine(out, {FieldText(r, um::RunningStyleCount(0)), FieldText(r, um::RunningStyleCount(1)),
-                   FieldText(r, um::RunningStyleCount(2)), FieldText(r, um::RunningStyleCount(3)),
-                   FieldText(r, um::kFlatMainPrizeTotal), FieldText(r, um::kJumpMainPrizeTotal)});
+  for (const Field& set : kGroupSets) AppendPlacings(out, r, set);
+  AppendLine(out, {FieldText(r, kRunningStyles[0]), FieldText(r, kRunningStyles[1]), FieldText(r, kRunningStyles[2]),
+                   FieldText(r, kRunningStyles[3]), FieldText(r, um::kFlatMainPrizeTotal),
+                   FieldText(r, um::kJumpMainPrizeTotal)});
   AppendPlacings(out, r, um::kPlacingsAll);
   AppendPlacings(out, r, um::kPlacingsCentral);
   const std::string_view flat = FieldText(r, um::kFlatEarnedPrizeTotal);
@@ -92,8 +100,12 @@ std::int64_t ValueSum(const PerformanceValues& values, int a, int count) {
   return sum;
 }
 
-std::string Top3Rate(const PerformanceValues& values, int a) { return Rate6(ValueSum(values, a, 3), ValueSum(values, a, 6)); }
-std::string Top2Rate(const PerformanceValues& values, int a) { return Rate6(ValueSum(values, a, 2), ValueSum(values, a, 6)); }
+std::string Top3Rate(const PerformanceValues& values, int a) {
+  return Rate6(ValueSum(values, a, 3), ValueSum(values, a, 6));
+}
+std::string Top2Rate(const PerformanceValues& values, int a) {
+  return Rate6(ValueSum(values, a, 2), ValueSum(values, a, 6));
+}
 std::string Starts(const PerformanceValues& values, int a) { return Count6(ValueSum(values, a, 6)); }
 
 std::string RunningStyleOf(const PerformanceValues& values) {

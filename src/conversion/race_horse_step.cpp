@@ -1,5 +1,6 @@
 #include "conversion/race_horse_step.h"
 
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -32,6 +33,12 @@ namespace hs = horse_summary;
 using platform::DosPath;
 
 constexpr records::Field kHorseKey[] = {um::kHorseId};
+
+constexpr std::array<records::Field, kGroupCount> kGroupRates = [] {
+  std::array<records::Field, kGroupCount> fields{};
+  for (int g = 0; g < kGroupCount; ++g) fields[static_cast<std::size_t>(g)] = hs::Top3Rate(g);
+  return fields;
+}();
 
 constexpr std::string_view kNewFile = "C:\\KVLQM7DPROJECT\\UM20200101NEW.dat";
 constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
@@ -76,7 +83,8 @@ std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
   PutField(r, hs::kJumpMainPrizeTotal, Amount9(v(kJumpMainPrizeValue)));
   PutField(r, hs::kFlatEarnedPrizeTotal, Amount9(v(kFlatEarnedPrizeValue)));
   PutField(r, hs::kJumpEarnedPrizeTotal, Amount9(v(kJumpEarnedPrizeValue)));
-  for (int g = 0; g < kGroupCount; ++g) PutField(r, hs::Top3Rate(g), Top3Rate(v, GroupStart(g)));
+  for (int g = 0; g < kGroupCount; ++g)
+    PutField(r, kGroupRates[static_cast<std::size_t>(g)], Top3Rate(v, GroupStart(g)));
   PutField(r, hs::kRunningStyleCode, RunningStyleOf(v));
   PutField(r, hs::kRecordEnd, "\r\n");
   return r;

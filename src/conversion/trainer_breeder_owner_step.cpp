@@ -1,5 +1,7 @@
 #include "conversion/trainer_breeder_owner_step.h"
 
+#include <array>
+
 #include "conversion/fields.h"
 #include "conversion/stats_records.h"
 #include "platform/convert.h"
@@ -19,15 +21,20 @@ constexpr records::Field kTrainerKey[] = {ch::kTrainerCode, ch::kMadeDate};
 constexpr records::Field kBreederKey[] = {br::kBreederCode, br::kMadeDate};
 constexpr records::Field kOwnerKey[] = {bn::kOwnerCode, bn::kMadeDate};
 
+constexpr std::array<records::Field, 3> kTrainerResults = {ch::YearlyResults(0), ch::YearlyResults(1),
+                                                           ch::YearlyResults(2)};
+// Breeders and owners: the career totals.
+constexpr records::Field kBreederCareer = br::YearlyTotals(1);
+constexpr records::Field kOwnerCareer = bn::YearlyTotals(1);
+
 std::string TrainerStats(std::string_view record) {
-  return PersonStats(FieldText(record, ch::kTrainerCode), record,
-                     {ch::YearlyResults(0), ch::YearlyResults(1), ch::YearlyResults(2)});
+  return PersonStats(FieldText(record, ch::kTrainerCode), record, kTrainerResults);
 }
 std::string BreederStats(std::string_view record) {
-  return BreederOwnerStats(FieldText(record, br::kBreederCode), record, br::YearlyTotals(1));
+  return BreederOwnerStats(FieldText(record, br::kBreederCode), record, kBreederCareer);
 }
 std::string OwnerStats(std::string_view record) {
-  return BreederOwnerStats(FieldText(record, bn::kOwnerCode), record, bn::YearlyTotals(1));
+  return BreederOwnerStats(FieldText(record, bn::kOwnerCode), record, kOwnerCareer);
 }
 }  // namespace
 

@@ -52,8 +52,8 @@ std::vector<int> Tags(const std::vector<std::string>& out, records::Field tag) {
 
 struct Case {
   const char* what;
-  std::string keys;   // one letter per raw record
-  std::string kinds;  // its data kind
+  std::string keys;        // one letter per raw record
+  std::string kinds;       // its data kind
   std::vector<int> first;  // raw records written, "RA(レース）" keeps the first
   std::vector<int> last;   // "SE(詳細)" keeps the last
 };
@@ -85,7 +85,8 @@ TEST(Deduplication, KeepsTheFirstOrLastOfEachRunInSortedOrder) {
     data.Run(RaceStep);
     const auto ra = data.ReadRecords("RA20200101NEW.dat", ra::kLength);
     EXPECT_EQ(Tags(ra, ra::kMeetingNumber), c.first);
-    for (int tag : c.first) EXPECT_NE(std::find(ra.begin(), ra.end(), races[static_cast<std::size_t>(tag - 1)]), ra.end());
+    for (int tag : c.first)
+      EXPECT_NE(std::find(ra.begin(), ra.end(), races[static_cast<std::size_t>(tag - 1)]), ra.end());
     EXPECT_EQ(data.status(), "RA 終わり  " + std::to_string(c.keys.size()));
 
     data.Run(EntryStep);
@@ -149,8 +150,9 @@ TEST(Deduplication, ComparedPrefixWithDescendingSort) {
       person("00300", "20200101", "0"), person("00300", "20190101", "1"),
   };
   data.WriteRecords("P.dat", raw);
-  const DedupRow row = {"C:\\KVLQM7DPROJECT\\P.dat", 40, key, 5, SortDirection::kDescending, RecordKept::kFirst,
-                        kKind, "12", "C:\\KVLQM7DPROJECT\\PNEW.dat", true};
+  const DedupRow row = {
+      "C:\\KVLQM7DPROJECT\\P.dat",    40,  key, 5, SortDirection::kDescending, RecordKept::kFirst, kKind, "12",
+      "C:\\KVLQM7DPROJECT\\PNEW.dat", true};
   StepContext context = data.Context();
   FailureLog failures(data.drive());
   std::vector<int> seen;

@@ -14,7 +14,7 @@ TEST(Rate6, RoundsTheQuotientToSinglePrecisionFirst) {
     const char* text;
   };
   const Case cases[] = {
-      {7, 10, "069999"},   // 0.7f lies just below 0.7
+      {7, 10, "069999"},  // 0.7f lies just below 0.7
       {29, 100, "028999"},
       {3, 10, "030000"},
       {1, 3, "033333"},

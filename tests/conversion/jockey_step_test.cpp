@@ -86,14 +86,22 @@ TEST(JockeyStep, RatesStartsAndPrizesOfEachBlock) {
   ASSERT_EQ(s.size(), static_cast<std::size_t>(ps::kLength));
   const std::vector<std::pair<records::Field, std::string>> want = {
       {ps::kPersonCode, "01234"},
-      {ps::kTurfTop3Rate[0], "069999"}, {ps::kTurfTop2Rate[0], "050000"},
-      {ps::kDirtTop3Rate[0], "000000"}, {ps::kDirtTop2Rate[0], "000000"},
-      {ps::kTurfTop3Rate[1], "000000"}, {ps::kDirtTop2Rate[1], "000000"},
-      {ps::kTurfTop3Rate[2], "025000"}, {ps::kTurfTop2Rate[2], "020000"},
-      {ps::kDirtTop3Rate[2], "020000"}, {ps::kDirtTop2Rate[2], "020000"},
-      {ps::kJumpTop3RateCareer, "050000"}, {ps::kJumpTop2RateCareer, "050000"},
-      {ps::kFlatMainPrizeTotal, "123456789"}, {ps::kJumpMainPrizeTotal, "         "},
-      {ps::kFlatStarts, "000035"}, {ps::kJumpStarts, "000004"},
+      {ps::kTurfTop3Rate[0], "069999"},
+      {ps::kTurfTop2Rate[0], "050000"},
+      {ps::kDirtTop3Rate[0], "000000"},
+      {ps::kDirtTop2Rate[0], "000000"},
+      {ps::kTurfTop3Rate[1], "000000"},
+      {ps::kDirtTop2Rate[1], "000000"},
+      {ps::kTurfTop3Rate[2], "025000"},
+      {ps::kTurfTop2Rate[2], "020000"},
+      {ps::kDirtTop3Rate[2], "020000"},
+      {ps::kDirtTop2Rate[2], "020000"},
+      {ps::kJumpTop3RateCareer, "050000"},
+      {ps::kJumpTop2RateCareer, "050000"},
+      {ps::kFlatMainPrizeTotal, "123456789"},
+      {ps::kJumpMainPrizeTotal, "         "},
+      {ps::kFlatStarts, "000035"},
+      {ps::kJumpStarts, "000004"},
       {ps::kRecordEnd, "\r\n"},
   };
   for (const auto& [field, text] : want) EXPECT_EQ(Field(s, field), text) << "at " << field.offset;
@@ -109,7 +117,7 @@ TEST(JockeyStep, CountsAreComputedAfreshForEveryBlock) {
   SetCounts(first, career + DistanceSet(3), {1, 0, 0, 0, 0, 1});
   RecordBuilder second = Jockey("00800", "20230101", "1");
   SetCounts(second, career + DistanceSet(0), {1, 0, 0, 0, 0, 1});
-  second.Set({career + DistanceSet(0) + 6, 6}, "abc");            // a turf second that is no number
+  second.Set({career + DistanceSet(0) + 6, 6}, "abc");                 // a turf second that is no number
   SetCounts(second, career + DistanceSet(3), {2, 0, 0, 0, 0, 40000});  // dirt starts above 32767
   data.WriteRecords("KS20200101.dat", {first, second});
   data.Run(JockeyStep);
@@ -121,7 +129,7 @@ TEST(JockeyStep, CountsAreComputedAfreshForEveryBlock) {
   EXPECT_EQ(Field(stats[1], ps::kTurfTop3Rate[2]), "000000");
   EXPECT_EQ(Field(stats[1], ps::kTurfTop2Rate[2]), "000000");
   EXPECT_EQ(Field(stats[1], ps::kDirtTop3Rate[2]), "000004");  // 2 of 40002
-  EXPECT_EQ(Field(stats[1], ps::kFlatStarts), "040002");        // turf starts 0
+  EXPECT_EQ(Field(stats[1], ps::kFlatStarts), "040002");       // turf starts 0
 }
 
 TEST(JockeyStep, MissingRawFileLeavesNoStatisticsFile) {

@@ -92,8 +92,8 @@ TEST(PerformanceBlock, LastLineFlagsEarnersAndIsAlwaysWritten) {
   };
   for (const Case& c : cases) {
     std::string block;
-    AppendPerformanceBlock(NumberedHorse().Set(um::kFlatEarnedPrizeTotal, c.flat).Set(um::kJumpEarnedPrizeTotal, c.jump).bytes(),
-                           block);
+    AppendPerformanceBlock(
+        NumberedHorse().Set(um::kFlatEarnedPrizeTotal, c.flat).Set(um::kJumpEarnedPrizeTotal, c.jump).bytes(), block);
     const auto lines = Lines(block);
     ASSERT_EQ(lines.size(), 29u) << c.flat;
     EXPECT_EQ(lines[28], c.line);
@@ -126,7 +126,8 @@ TEST(PerformanceBlock, ShortFileLeavesTheUnreadValues) {
 // and are written whole; the encodings show their last digits.
 TEST(PerformanceTotals, ColumnSumsOfManyBlocksAreWholeAndReadBack) {
   std::string file;
-  for (int i = 0; i < 3; ++i) AppendPerformanceBlock(NumberedHorse().Set(um::kFlatMainPrizeTotal, "999999999").bytes(), file);
+  for (int i = 0; i < 3; ++i)
+    AppendPerformanceBlock(NumberedHorse().Set(um::kFlatMainPrizeTotal, "999999999").bytes(), file);
   PerformanceValues sums, block;
   platform::ValueReader in(file);
   while (ReadPerformanceBlock(in, block)) sums.Add(block);

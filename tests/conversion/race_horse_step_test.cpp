@@ -37,8 +37,8 @@ RecordBuilder Horse(const char* id, const char* kind = "1", const char* deregist
   SetCounts(r, um::kPlacingsAll, {});
   SetCounts(r, um::kPlacingsCentral, {});
   for (int k = 0; k < 4; ++k) r.Set(um::RunningStyleCount(k), "000");
-  for (records::Field f : {um::kFlatMainPrizeTotal, um::kJumpMainPrizeTotal, um::kFlatEarnedPrizeTotal,
-                           um::kJumpEarnedPrizeTotal})
+  for (records::Field f :
+       {um::kFlatMainPrizeTotal, um::kJumpMainPrizeTotal, um::kFlatEarnedPrizeTotal, um::kJumpEarnedPrizeTotal})
     r.Set(f, "000000000");
   return r;
 }
@@ -134,8 +134,8 @@ TEST_F(RaceHorseStepTest, WritesListsBlocksTotalsAndSummaries) {
   // The horse left out of the list still has its files and summary.
   EXPECT_TRUE(data.Exists("KYOSOBA/2019100003.dat"));
   EXPECT_TRUE(data.Exists("KYOSOBAN/2019100003.dat"));
-  EXPECT_EQ(summaries[2], "2019100003" + std::string(24, '0') + std::string(36, '0') + std::string(150, '0') +
-                              "0000  \r\n");
+  EXPECT_EQ(summaries[2],
+            "2019100003" + std::string(24, '0') + std::string(36, '0') + std::string(150, '0') + "0000  \r\n");
 }
 
 TEST_F(RaceHorseStepTest, OnlyTheRecordTheSortLeavesFirstIsConsidered) {
