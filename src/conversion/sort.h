@@ -81,7 +81,8 @@ void QuickSort(Keys& keys, Companions& companion, std::int32_t lo, std::int32_t 
         ++i;
         --j;
       }
-      const bool left = l<i - 1, right = h> j + 1;
+      const bool left = l < i - 1;
+      const bool right = h > j + 1;
       if (left && right) {
         if (i - 1 - l <= h - (j + 1)) {
           pending.emplace_back(j + 1, h);

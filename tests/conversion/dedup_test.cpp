@@ -85,8 +85,10 @@ TEST(Deduplication, KeepsTheFirstOrLastOfEachRunInSortedOrder) {
     data.Run(RaceStep);
     const auto ra = data.ReadRecords("RA20200101NEW.dat", ra::kLength);
     EXPECT_EQ(Tags(ra, ra::kMeetingNumber), c.first);
-    for (int tag : c.first)
+    // Written unchanged.
+    for (int tag : c.first) {
       EXPECT_NE(std::find(ra.begin(), ra.end(), races[static_cast<std::size_t>(tag - 1)]), ra.end());
+    }
     EXPECT_EQ(data.status(), "RA 終わり  " + std::to_string(c.keys.size()));
 
     data.Run(EntryStep);
@@ -151,8 +153,17 @@ TEST(Deduplication, ComparedPrefixWithDescendingSort) {
   };
   data.WriteRecords("P.dat", raw);
   const DedupRow row = {
-      "C:\\KVLQM7DPROJECT\\P.dat",    40,  key, 5, SortDirection::kDescending, RecordKept::kFirst, kKind, "12",
-      "C:\\KVLQM7DPROJECT\\PNEW.dat", true};
+      .rawFile = "C:\\KVLQM7DPROJECT\\P.dat",
+      .recordLength = 40,
+      .key = key,
+      .comparedLength = 5,
+      .direction = SortDirection::kDescending,
+      .kept = RecordKept::kFirst,
+      .dataKind = kKind,
+      .kindsKept = "12",
+      .outputFile = "C:\\KVLQM7DPROJECT\\PNEW.dat",
+      .deleteOutputFirst = true,
+  };
   StepContext context = data.Context();
   FailureLog failures(data.drive());
   std::vector<int> seen;

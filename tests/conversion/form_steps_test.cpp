@@ -70,8 +70,10 @@ TEST(FormSteps, ButtonsRunTheStepsAndShowTheirStatus) {
   EXPECT_EQ(form.Text1.text(), "Text1");
 
   const std::pair<platform::CommandButton*, std::string> presses[] = {
-      {&form.Command1, "RA 終わり  3"},           {&form.Command2, "SE 終わり  2"},
-      {&form.Command3, "UM 終わり  0 2"},         {&form.Command12, "KS(騎手） 終わり  1"},
+      {&form.Command1, "RA 終わり  3"},
+      {&form.Command2, "SE 終わり  2"},
+      {&form.Command3, "UM 終わり  0 2"},
+      {&form.Command12, "KS(騎手） 終わり  1"},
       {&form.Command14, "CH(調教師） 終わり  2"},
   };
   for (const auto& [button, status] : presses) {
