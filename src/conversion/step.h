@@ -22,7 +22,7 @@ struct FormStorage {
   // The record count of the file the last step had in hand.
   std::int32_t RecordCount = 0;
   // Left by "UM(競走馬)": horse id and status of deduplicated record i at
-  // row i - 1, up to 200000 rows.
+  // row i - 1, one row for every record.
   std::vector<std::array<std::string, 2>> HorseStatusTable;
 };
 

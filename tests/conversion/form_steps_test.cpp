@@ -91,6 +91,29 @@ TEST(FormSteps, ButtonsRunTheStepsAndShowTheirStatus) {
   EXPECT_EQ(form.storage().RecordCount, 2);
 }
 
+// While the horse step lets the window system work, another step's button
+// is disabled and a click on it is ignored.
+TEST(FormSteps, NoStepStartsWhileTheHorseStepLetsEventsThrough) {
+  DataFolder data{"KYOSOBA", "KYOSOBAN", "OPTION1N"};
+  data.WriteRecords("UM20200101.dat", {RecordBuilder(records::um::kLength)
+                                           .Set(records::um::kDataKind, "1")
+                                           .Set(records::um::kHorseId, "2019100001")
+                                           .Set(records::um::kDeregisteredFlag, "1")
+                                           .Set(records::um::kRegisteredRaceCount, "000")});
+  FormKVLQM7DPROJECTSETUP2019 form(data.host(), data.drive());
+  bool enabledDuringStep = true;
+  data.host().onProcessEvents = [&] {
+    enabledDuringStep = form.Command1.enabled();
+    form.Command1.Click();
+  };
+  form.Command3.Click();
+  EXPECT_EQ(data.host().eventsProcessed, 1);
+  EXPECT_FALSE(enabledDuringStep);
+  EXPECT_FALSE(data.Exists("RA20200101NEW.dat"));
+  EXPECT_EQ(form.Text1.text(), "UM 終わり  0 1");
+  EXPECT_TRUE(form.Command1.enabled());
+}
+
 // The horse step's files lie in three subfolders; a missing one is named.
 TEST(FormSteps, HorseStepNamesItsMissingFolders) {
   DataFolder data{"KYOSOBAN"};
