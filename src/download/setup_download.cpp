@@ -39,6 +39,7 @@ class RawFiles {
     for (std::size_t i = 0; i < kStoredKinds.size(); ++i) {
       Slot& slot = slots_[i];
       slot.kind = &kStoredKinds[i];
+      slot.plan.emplace(*slot.kind->layout);
       auto file = platform::RecordFile::Open(drive, DosPath(slot.kind->rawPath), slot.kind->recordLength);
       if (!file) continue;
       // A file that could not be deleted is continued after its last record.
@@ -51,6 +52,7 @@ class RawFiles {
   // The slot of a stored kind, or null for any other record.
   struct Slot {
     const records::StoredKind* kind = nullptr;
+    std::optional<records::StorePlan> plan;
     std::optional<platform::RecordFile> file;
     records::FieldList fields;
     std::string record;
@@ -64,14 +66,13 @@ class RawFiles {
   }
 
   void Store(Slot& slot, std::string_view delivered) {
-    records::Cut(*slot.kind->layout, delivered, slot.fields);
     if (slot.count == std::numeric_limits<std::int32_t>::max()) {
       // The next record number does not fit: storing would overwrite the last.
       slot.lost = true;
       return;
     }
     ++slot.count;
-    records::Build(*slot.kind->layout, slot.fields, slot.record);
+    slot.plan->Store(delivered, slot.fields, slot.record);
     // A record that fails to be written keeps its number: the next one of the
     // kind goes after it.
     if (!slot.file || !slot.file->Write(slot.count, slot.record)) slot.lost = true;

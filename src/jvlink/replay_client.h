@@ -23,7 +23,8 @@ namespace kvl::jvlink {
 // record. Records are whole whatever their length.
 class RecordStream {
  public:
-  explicit RecordStream(std::size_t chunk = 1 << 20) : chunk_(chunk) {}
+  // A chunk that stays in the processor cache: the records are copied out of it.
+  explicit RecordStream(std::size_t chunk = 64 << 10) : chunk_(chunk) {}
   RecordStream(const RecordStream&) = delete;
   RecordStream& operator=(const RecordStream&) = delete;
   ~RecordStream() { Close(); }
@@ -58,7 +59,7 @@ class ReplayClient : public Client {
   static Places DefaultPlaces();
 
   struct Tuning {
-    std::size_t readChunk = 1 << 20;
+    std::size_t readChunk = 64 << 10;  // see RecordStream
     // Bytes one status call copies when a file cannot be hard-linked.
     std::uint64_t copyPerStatus = 64ull << 20;
     bool hardLinks = true;
