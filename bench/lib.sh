@@ -1,5 +1,6 @@
-# Helpers the figures share: timing under /usr/bin/time, the generated
-# delivery, and the line each figure prints. Sourced by bench/run.
+# Helpers the figures share: timing (peak memory by /usr/bin/time), the
+# generated delivery, the drive, and the line each figure prints. Sourced by
+# bench/run; a new figure is one more bench/figures/NN-name.sh.
 
 # bench_measure NAME COMMAND...: runs COMMAND once after a sync and sets
 # NAME_wall (seconds) and NAME_peak_kb (maximum resident set, 0 when unknown).
@@ -7,26 +8,41 @@
 bench_measure() {
   local name=$1
   shift
-  local log=$KVL_BENCH_DIR/$name.log times=$KVL_BENCH_DIR/$name.time status=0
+  local log=$KVL_BENCH_DIR/$name.log times=$KVL_BENCH_DIR/$name.time status=0 start end peak=0
   sync
+  start=$EPOCHREALTIME
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%e %M' -o "$times" "$@" >"$log" 2>&1 || status=$?
+    /usr/bin/time -f '%M' -o "$times" "$@" >"$log" 2>&1 || status=$?
   else
-    local start end
-    start=$(date +%s.%N)
     "$@" >"$log" 2>&1 || status=$?
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f 0\n", b - a }' >"$times"
   fi
+  end=$EPOCHREALTIME
   if [ "$status" -ne 0 ]; then
     echo "bench: '$*' failed with status $status; its output:" >&2
     tail -n 20 "$log" >&2
     return "$status"
   fi
-  local wall peak
-  read -r wall peak < <(tail -n 1 "$times")
-  printf -v "${name}_wall" '%s' "$wall"
+  [ -x /usr/bin/time ] && peak=$(tail -n 1 "$times")
+  printf -v "${name}_wall" '%s' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
   printf -v "${name}_peak_kb" '%s' "$peak"
+}
+
+# bench_best NAME PREPARE COMMAND...: PREPARE (a command, not timed) and then
+# COMMAND, BENCH_REPEAT times (default 3); keeps the fastest wall time and the
+# largest peak as NAME_wall and NAME_peak_kb.
+bench_best() {
+  local name=$1 prepare=$2 i best= peak=0 wall_var peak_var
+  shift 2
+  wall_var=${name}_wall
+  peak_var=${name}_peak_kb
+  for ((i = 0; i < ${BENCH_REPEAT:-3}; i++)); do
+    $prepare
+    bench_measure "$name" "$@"
+    if [ -z "$best" ] || awk -v a="${!wall_var}" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=${!wall_var}; fi
+    if [ "${!peak_var}" -gt "$peak" ]; then peak=${!peak_var}; fi
+  done
+  printf -v "$wall_var" '%s' "$best"
+  printf -v "$peak_var" '%s' "$peak"
 }
 
 # bench_bytes PATH: the bytes of the files under PATH.

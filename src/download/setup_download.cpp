@@ -35,6 +35,16 @@ constexpr std::int32_t kReopen = -403;
 // and the record number of its last stored record.
 class RawFiles {
  public:
+  struct Slot {
+    const records::StoredKind* kind = nullptr;
+    std::optional<records::StorePlan> plan;
+    std::optional<platform::RecordFile> file;
+    records::FieldList fields;
+    std::string record;
+    std::int32_t count = 0;
+    bool lost = false;  // a record of this kind could not be stored
+  };
+
   explicit RawFiles(platform::Drive& drive) {
     for (std::size_t i = 0; i < kStoredKinds.size(); ++i) {
       Slot& slot = slots_[i];
@@ -50,15 +60,6 @@ class RawFiles {
   }
 
   // The slot of a stored kind, or null for any other record.
-  struct Slot {
-    const records::StoredKind* kind = nullptr;
-    std::optional<records::StorePlan> plan;
-    std::optional<platform::RecordFile> file;
-    records::FieldList fields;
-    std::string record;
-    std::int32_t count = 0;
-    bool lost = false;  // a record of this kind could not be stored
-  };
   Slot* Find(std::string_view recordKind) {
     for (Slot& s : slots_)
       if (s.kind->kind == recordKind) return &s;
