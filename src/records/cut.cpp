@@ -63,4 +63,38 @@ void Build(const Layout& layout, const FieldList& fields, std::string& record) {
   }
 }
 
+StorePlan::StorePlan(const Layout& layout) : layout_(&layout) {
+  int from = 0, to = 0;
+  for (const LeafField& leaf : layout.leaves) {
+    if (leaf.rule == Narrowing::kNone && !steps_.empty() && steps_.back().rule == Narrowing::kNone) {
+      steps_.back().length += leaf.delivered;
+      steps_.back().width += leaf.stored;
+    } else {
+      steps_.push_back({from, to, leaf.delivered, leaf.stored, leaf.rule});
+    }
+    from += leaf.delivered;
+    to += leaf.stored;
+  }
+}
+
+void StorePlan::Store(std::string_view delivered, FieldList& fields, std::string& record) const {
+  if (delivered.size() < static_cast<std::size_t>(layout_->deliveredLength)) {
+    Cut(*layout_, delivered, fields);
+    Build(*layout_, fields, record);
+    return;
+  }
+  record.assign(static_cast<std::size_t>(layout_->storedLength), ' ');
+  char* out = record.data();
+  for (const Step& step : steps_) {
+    const std::string_view text =
+        delivered.substr(static_cast<std::size_t>(step.from), static_cast<std::size_t>(step.length));
+    if (step.rule == Narrowing::kNone) {
+      std::memcpy(out + step.to, text.data(), text.size());
+    } else {
+      const std::string narrowed = Narrow(step.rule, text);
+      std::memcpy(out + step.to, narrowed.data(), std::min(narrowed.size(), static_cast<std::size_t>(step.width)));
+    }
+  }
+}
+
 }  // namespace kvl::records

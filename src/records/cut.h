@@ -29,4 +29,26 @@ void Build(const Layout& layout, const FieldList& fields, std::string& record);
 // The stored text of one delivered field under `rule`, before padding.
 std::string Narrow(Narrowing rule, std::string_view text);
 
+// Cut and Build of one kind planned once: the runs of fields stored as
+// delivered become single copies, so that a whole delivered record is stored
+// in a few steps. The stored bytes are those of Cut and Build.
+class StorePlan {
+ public:
+  explicit StorePlan(const Layout& layout);
+
+  // Stores `delivered` into `record`. A record shorter than the delivered
+  // length is cut into `fields` and built from them.
+  void Store(std::string_view delivered, FieldList& fields, std::string& record) const;
+
+ private:
+  // Copies `length` delivered bytes from `from` to `to`, or narrows the one
+  // delivered field of `length` bytes into `width` bytes there.
+  struct Step {
+    int from, to, length, width;
+    Narrowing rule;
+  };
+  const Layout* layout_;
+  std::vector<Step> steps_;
+};
+
 }  // namespace kvl::records

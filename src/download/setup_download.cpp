@@ -1,0 +1,238 @@
+#include "download/setup_download.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "download/kvlf2setup20.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "records/kinds.h"
+
+namespace kvl::download {
+
+using platform::DecimalText;
+using platform::DosPath;
+using records::kStoredKinds;
+
+namespace {
+
+constexpr const char* kSoftwareId = "UNKNOWN";
+constexpr std::string_view kDataKinds = "TOKURACEDIFNBLDNSLOPYSCHHOSN";
+constexpr std::string_view kFromTime = "20230101000000";
+constexpr std::int32_t kOption = 3;
+constexpr std::int32_t kBufferSize = 120000;
+
+constexpr std::int32_t kEndOfData = 0;
+constexpr std::int32_t kReadAgain = -1;
+constexpr std::int32_t kReopen = -403;
+
+// The nine raw files of one read loop, each with its kind's working storage
+// and the record number of its last stored record.
+class RawFiles {
+ public:
+  struct Slot {
+    const records::StoredKind* kind = nullptr;
+    std::optional<records::StorePlan> plan;
+    std::optional<platform::RecordFile> file;
+    records::FieldList fields;
+    std::string record;
+    std::int32_t count = 0;
+    bool lost = false;  // a record of this kind could not be stored
+  };
+
+  explicit RawFiles(platform::Drive& drive) {
+    for (std::size_t i = 0; i < kStoredKinds.size(); ++i) {
+      Slot& slot = slots_[i];
+      slot.kind = &kStoredKinds[i];
+      slot.plan.emplace(*slot.kind->layout);
+      auto file = platform::RecordFile::Open(drive, DosPath(slot.kind->rawPath), slot.kind->recordLength);
+      if (!file) continue;
+      // A file that could not be deleted is continued after its last record.
+      const std::int64_t count = file->Count();
+      slot.count = count <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(count) : 0;
+      slot.file.emplace(std::move(*file));
+    }
+  }
+
+  // The slot of a stored kind, or null for any other record.
+  Slot* Find(std::string_view recordKind) {
+    for (Slot& s : slots_)
+      if (s.kind->kind == recordKind) return &s;
+    return nullptr;
+  }
+
+  void Store(Slot& slot, std::string_view delivered) {
+    if (slot.count == std::numeric_limits<std::int32_t>::max()) {
+      // The next record number does not fit: storing would overwrite the last.
+      slot.lost = true;
+      return;
+    }
+    ++slot.count;
+    slot.plan->Store(delivered, slot.fields, slot.record);
+    // A record that fails to be written keeps its number: the next one of the
+    // kind goes after it.
+    if (!slot.file || !slot.file->Write(slot.count, slot.record)) slot.lost = true;
+  }
+
+  // Closes in the order of the slots from 9 down to 1.
+  void Close() {
+    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
+      if (!it->file) continue;
+      if (!it->file->Close()) it->lost = true;
+      it->file.reset();
+    }
+  }
+
+  // The files that lost records, as the program names them.
+  void Lost(std::vector<std::string>& out) const {
+    for (const Slot& s : slots_)
+      if (s.lost) out.push_back(DosPath(s.kind->rawPath).Spelling());
+  }
+
+ private:
+  std::array<Slot, kStoredKinds.size()> slots_;
+};
+
+// The market-transaction lines of one read loop, through one buffered stream
+// that is opened at the first line.
+class HsLines {
+ public:
+  explicit HsLines(platform::Drive& drive) : drive_(drive) {}
+
+  void Append(std::string_view delivered) {
+    if (!writer_) {
+      auto writer = platform::TextWriter::Append(drive_, DosPath(kHsFilePath));
+      if (!writer) {
+        lost_ = true;  // this line is passed over; the next one tries again
+        return;
+      }
+      writer_.emplace(std::move(*writer));
+    }
+    // The record carries its own CR LF.
+    if (!writer_->Write(delivered)) lost_ = true;
+  }
+
+  void Close() {
+    if (writer_ && !writer_->Close()) lost_ = true;
+    writer_.reset();
+  }
+
+  void Lost(std::vector<std::string>& out) const {
+    if (lost_) out.push_back(DosPath(kHsFilePath).Spelling());
+  }
+
+ private:
+  platform::Drive& drive_;
+  std::optional<platform::TextWriter> writer_;
+  bool lost_ = false;
+};
+
+// Steps 3 to 10, from the client's initialisation to the end of reading;
+// returns where the download goes on to close the client. Files that lost
+// records are added to `lost`.
+void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
+  platform::Host& host = form.host();
+  jvlink::Client& client = form.JVLink1;
+
+  // A call that cannot be made leaves no code to act on: only a code the
+  // client returned leads to a message.
+  if (const auto init = client.JVInit(kSoftwareId); init && *init != 0)
+    host.MessageBox("JVInitエラー。RC=" + DecimalText(*init));
+
+  std::string dataKinds(kDataKinds);
+  std::string fromTime(kFromTime);
+  std::int32_t readCount = 0;
+  std::string lastFileTimestamp;
+  if (const auto open = client.JVOpen(dataKinds, fromTime, kOption, readCount, form.DownloadCount, lastFileTimestamp);
+      open && *open < 0) {
+    host.MessageBox("JVOpenエラー。RC=" + DecimalText(*open));
+    return;
+  }
+  if (readCount == 0) {
+    host.MessageBox("該当するデータがありません。");
+    return;
+  }
+  if (form.DownloadCount != 0) {
+    form.DialogResult = 0;
+    KVLF2SETUP20 progress(host, form);
+    host.ShowModal(progress);
+    if (form.DialogResult == -1) return;
+  }
+
+  std::string buffer(kBufferSize, '\0');
+  std::int32_t size = kBufferSize;
+  std::string fileName;
+  RawFiles raw(form.drive());
+  HsLines hs(form.drive());
+  auto finish = [&] {
+    raw.Close();
+    hs.Close();
+    raw.Lost(lost);
+    hs.Lost(lost);
+  };
+  if (readCount < 0) {
+    finish();
+    return;
+  }
+  for (;;) {
+    const auto read = client.JVRead(buffer, size, fileName);
+    if (!read) {
+      // No code came back: the previous one must not be acted on again.
+      finish();
+      host.MessageBox("JVReadエラー。 RC=");
+      return;
+    }
+    const std::int32_t code = *read;
+    if (code > 0) {
+      const std::string_view kind = std::string_view(buffer).substr(0, 2);
+      if (RawFiles::Slot* slot = raw.Find(kind)) {
+        raw.Store(*slot, buffer);
+      } else if (kind == "HS") {
+        hs.Append(buffer);
+      }
+    } else if (code == kReadAgain) {
+    } else if (code == kEndOfData) {
+      finish();
+      return;
+    } else if (code == kReopen) {
+      // The reopened download reads on into the same files and numbers.
+      (void)client.DeleteFile(fileName);
+      (void)client.Close();
+      (void)client.JVOpen(dataKinds, fromTime, kOption, readCount, form.DownloadCount, lastFileTimestamp);
+    } else {
+      finish();
+      host.MessageBox("JVReadエラー。 RC=" + DecimalText(code));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void SetupDownload(KVLF1SETUP20& form) {
+  platform::Drive& drive = form.drive();
+  // Every press starts from nothing; a file that is not there is passed over.
+  for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(kind.rawPath));
+  if (auto hs = platform::TextWriter::Create(drive, DosPath(kHsFilePath))) (void)hs->Close();
+
+  std::vector<std::string> lost;
+  InitOpenAndRead(form, lost);
+  (void)form.JVLink1.Close();
+  form.Text1.SetText("終了");
+
+  // Records that could not be stored would otherwise vanish without a word.
+  if (!drive.FolderExists(DosPath(kDataFolder))) {
+    form.host().MessageBox("フォルダがありません: " + DosPath(kDataFolder).Spelling());
+  } else if (!lost.empty()) {
+    std::string files;
+    for (const std::string& f : lost) files += (files.empty() ? "" : ", ") + f;
+    form.host().MessageBox("書き込みに失敗しました: " + files);
+  }
+}
+
+}  // namespace kvl::download

@@ -1,0 +1,349 @@
+#include "jvlink/replay_client.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+
+namespace kvl::jvlink {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kEndOfData = 0;
+constexpr std::int32_t kEndOfFile = -1;
+constexpr std::string_view kSettingKey = "delivery=";
+constexpr std::string_view kPartialPrefix = ".part-";
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// True when `inner` is `outer` or lies below it.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+  std::error_code ec;
+  const fs::path a = fs::weakly_canonical(inner, ec);
+  if (ec) return false;
+  const fs::path b = fs::weakly_canonical(outer, ec);
+  if (ec) return false;
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) continue;  // a trailing separator
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
+// A name that joins the cache folder as one file of it.
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; });
+}
+
+std::string Timestamp(const struct timespec& t) {
+  std::tm tm{};
+  const std::time_t s = t.tv_sec;
+  if (!::localtime_r(&s, &tm)) return {};
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &tm);
+  return text;
+}
+
+}  // namespace
+
+bool RecordStream::Open(const fs::path& file) {
+  Close();
+  fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  buffer_.resize(std::max<std::size_t>(chunk_, 1));
+  at_ = end_ = 0;
+  return true;
+}
+
+void RecordStream::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  at_ = end_ = 0;
+}
+
+RecordStream::Next RecordStream::Read(std::string& record) {
+  record.clear();
+  if (fd_ < 0) return Next::kError;
+  for (;;) {
+    if (at_ == end_) {
+      ssize_t n;
+      do n = ::read(fd_, buffer_.data(), buffer_.size());
+      while (n < 0 && errno == EINTR);
+      if (n < 0) return Next::kError;
+      if (n == 0) return record.empty() ? Next::kEnd : Next::kRecord;
+      at_ = 0;
+      end_ = static_cast<std::size_t>(n);
+    }
+    const char* from = buffer_.data() + at_;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
+    if (!lf) {
+      record.append(from, end_ - at_);
+      at_ = end_;
+      continue;
+    }
+    const auto length = static_cast<std::size_t>(lf - from) + 1;
+    record.append(from, length);
+    at_ += length;
+    // A lone LF belongs to the record; its CR may have come in the last read.
+    if (record.size() >= 2 && record[record.size() - 2] == '\r') return Next::kRecord;
+  }
+}
+
+ReplayClient::Places ReplayClient::DefaultPlaces() {
+  fs::path home = Env("HOME");
+  if (home.empty()) {
+    if (const struct passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+  }
+  auto base = [&](const char* variable, const char* fallback) {
+    fs::path p = Env(variable);
+    // Relative values are to be ignored.
+    if (p.empty() || p.is_relative()) p = home / fallback;
+    return p;
+  };
+  Places places;
+  places.settingsFile = base("XDG_CONFIG_HOME", ".config") / "kvl" / "client.conf";
+  places.cacheFolder = base("XDG_CACHE_HOME", ".cache") / "kvl" / "cache";
+  if (const std::string delivery = Env("KVL_DELIVERY"); !delivery.empty()) places.deliveryOverride = delivery;
+  return places;
+}
+
+ReplayClient::ReplayClient(platform::Host& host, Places places, Tuning tuning)
+    : host_(host), places_(std::move(places)), tuning_(tuning), stream_(tuning.readChunk) {}
+
+ReplayClient::~ReplayClient() { AbandonFetch(); }
+
+std::optional<fs::path> ReplayClient::DeliveryFolder() const {
+  if (places_.deliveryOverride && !places_.deliveryOverride->empty()) return places_.deliveryOverride;
+  std::ifstream in(places_.settingsFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with(kSettingKey) && line.size() > kSettingKey.size()) return fs::path(line.substr(kSettingKey.size()));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ReplayClient::JVInit(const std::string&) { return 0; }
+
+std::optional<std::int32_t> ReplayClient::SettingsDialog() {
+  const auto chosen = host_.ChooseFolder("配信フォルダ");
+  std::error_code ec;
+  if (!chosen || chosen->empty() || !fs::is_directory(*chosen, ec)) return -1;
+  const std::string folder = fs::absolute(*chosen, ec).lexically_normal().string();
+  // The setting is one line.
+  if (ec || folder.find_first_of("\r\n") != std::string::npos) return -1;
+  fs::create_directories(places_.settingsFile.parent_path(), ec);
+  std::ofstream out(places_.settingsFile, std::ios::binary | std::ios::trunc);
+  out << kSettingKey << folder << '\n';
+  out.close();
+  return out ? 0 : -1;
+}
+
+std::optional<std::int32_t> ReplayClient::JVOpen(std::string&, std::string&, std::int32_t, std::int32_t& readCount,
+                                                 std::int32_t& downloadCount, std::string& lastFileTimestamp) {
+  (void)Close();
+  const auto folder = DeliveryFolder();
+  std::error_code ec;
+  if (!folder || !fs::is_directory(*folder, ec)) return kNoDelivery;
+  // Fetching into the delivery or the drive would serve or overwrite them.
+  if (IsWithin(places_.cacheFolder, *folder)) return kNoDelivery;
+  for (const fs::path& out : places_.keepOut)
+    if (IsWithin(places_.cacheFolder, out)) return kNoDelivery;
+
+  std::vector<Delivered> files;
+  fs::directory_iterator it(*folder, ec);
+  if (ec) return kNoDelivery;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return kNoDelivery;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    Delivered file{std::move(name), {}, false};
+    if (::stat(it->path().c_str(), &file.st) != 0 || !S_ISREG(file.st.st_mode)) continue;
+    files.push_back(std::move(file));
+  }
+  if (ec) return kNoDelivery;
+  std::sort(files.begin(), files.end(), [](const Delivered& a, const Delivered& b) { return a.name < b.name; });
+  if (files.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoDelivery;
+
+  delivery_ = *folder;
+  files_ = std::move(files);
+  std::int32_t missing = 0;
+  struct timespec newest{};
+  for (Delivered& f : files_) {
+    f.cached = IsCached(f);
+    if (!f.cached) ++missing;
+    if (f.st.st_mtim.tv_sec > newest.tv_sec) newest = f.st.st_mtim;
+  }
+  readCount = static_cast<std::int32_t>(files_.size());
+  downloadCount = missing;
+  lastFileTimestamp = files_.empty() ? std::string() : Timestamp(newest);
+  open_ = true;
+  return 0;
+}
+
+bool ReplayClient::IsCached(const Delivered& file) const {
+  struct stat st;
+  const fs::path cached = places_.cacheFolder / file.name;
+  return ::stat(cached.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == file.st.st_size &&
+         SameTime(st.st_mtim, file.st.st_mtim);
+}
+
+std::optional<std::int32_t> ReplayClient::Status() {
+  if (!open_) return kNotOpen;
+  if (failed_) return kFetchFailed;
+  if (!stopped_ && !FetchStep()) {
+    AbandonFetch();
+    failed_ = stopped_ = true;
+    return kFetchFailed;
+  }
+  return fetched_;
+}
+
+bool ReplayClient::FetchStep() {
+  if (copyFrom_ < 0) {
+    while (fetchAt_ < files_.size() && files_[fetchAt_].cached) ++fetchAt_;
+    if (fetchAt_ == files_.size()) return true;
+  }
+  Delivered& file = files_[fetchAt_];
+  const fs::path source = delivery_ / file.name;
+  const fs::path target = places_.cacheFolder / file.name;
+  auto done = [&] {
+    if (::rename(partial_.c_str(), target.c_str()) != 0) return false;
+    partial_.clear();
+    file.cached = IsCached(file);
+    ++fetched_;
+    ++fetchAt_;
+    return true;
+  };
+
+  if (copyFrom_ < 0) {
+    std::error_code ec;
+    fs::create_directories(places_.cacheFolder, ec);
+    if (ec) return false;
+    partial_ = places_.cacheFolder / (std::string(kPartialPrefix) + file.name);
+    ::unlink(partial_.c_str());
+    if (tuning_.hardLinks && ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return done();
+    // Another file system, or one without links: copy, a share per call.
+    copyFrom_ = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (copyFrom_ < 0) return false;
+    copyTo_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (copyTo_ < 0) return false;
+    copyBuffer_.resize(1 << 20);
+  }
+
+  std::uint64_t copied = 0;
+  while (copied < tuning_.copyPerStatus) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(copyBuffer_.size(), tuning_.copyPerStatus - copied));
+    ssize_t n;
+    do n = ::read(copyFrom_, copyBuffer_.data(), want);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (n == 0) {
+      // The copy takes the source's times: that is what marks it cached.
+      struct stat st;
+      if (::fstat(copyFrom_, &st) != 0) return false;
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      if (::futimens(copyTo_, times) != 0) return false;
+      ::close(copyFrom_);
+      copyFrom_ = -1;
+      const int closed = ::close(copyTo_);
+      copyTo_ = -1;
+      if (closed != 0) return false;
+      return done();
+    }
+    for (ssize_t put = 0; put < n;) {
+      const ssize_t w = ::write(copyTo_, copyBuffer_.data() + put, static_cast<std::size_t>(n - put));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return false;
+      put += w;
+    }
+    copied += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+void ReplayClient::AbandonFetch() {
+  if (copyFrom_ >= 0) ::close(copyFrom_);
+  if (copyTo_ >= 0) ::close(copyTo_);
+  copyFrom_ = copyTo_ = -1;
+  if (!partial_.empty()) ::unlink(partial_.c_str());
+  partial_.clear();
+}
+
+std::optional<std::int32_t> ReplayClient::JVRead(std::string& buffer, std::int32_t&, std::string& fileName) {
+  if (!open_) return kNotOpen;
+  if (!stream_.open()) {
+    if (readAt_ >= files_.size()) return kEndOfData;
+    const Delivered& file = files_[readAt_];
+    // What the cache does not hold as delivered is read where it lies.
+    const fs::path from = IsCached(file) ? places_.cacheFolder / file.name : delivery_ / file.name;
+    if (!stream_.Open(from)) return kReadFailed;
+  }
+  switch (stream_.Read(record_)) {
+    case RecordStream::Next::kRecord:
+      buffer.swap(record_);
+      fileName = files_[readAt_].name;
+      return static_cast<std::int32_t>(std::min<std::size_t>(buffer.size(), std::numeric_limits<std::int32_t>::max()));
+    case RecordStream::Next::kEnd:
+      stream_.Close();
+      fileName = files_[readAt_].name;
+      ++readAt_;
+      return kEndOfFile;
+    case RecordStream::Next::kError:
+      break;
+  }
+  stream_.Close();
+  return kReadFailed;
+}
+
+std::optional<std::int32_t> ReplayClient::DeleteFile(std::string& fileName) {
+  if (!IsPlainName(fileName)) return -1;
+  const fs::path file = places_.cacheFolder / fileName;
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (::unlink(file.c_str()) != 0) return -1;
+  for (Delivered& f : files_)
+    if (f.name == fileName) f.cached = false;
+  return 0;
+}
+
+bool ReplayClient::Cancel() {
+  AbandonFetch();
+  stopped_ = true;
+  return true;
+}
+
+std::optional<std::int32_t> ReplayClient::Close() {
+  stream_.Close();
+  AbandonFetch();
+  open_ = false;
+  files_.clear();
+  delivery_.clear();
+  fetched_ = 0;
+  stopped_ = failed_ = false;
+  fetchAt_ = readAt_ = 0;
+  return 0;
+}
+
+}  // namespace kvl::jvlink

@@ -1,0 +1,133 @@
+// The Linux stand-in for the data-service client. It serves a delivery
+// folder: the regular files directly in it whose names do not start with
+// '.', in byte order of their names, each cut into records that end with CR
+// LF. Files are first fetched into the client's cache, one per status call,
+// so that a progress form sees the download advance file by file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jvlink/client.h"
+#include "platform/forms.h"
+
+namespace kvl::jvlink {
+
+// Records of one file, read through a buffer: a record is the bytes up to
+// and including the next CR LF; the bytes after the last CR LF are one last
+// record. Records are whole whatever their length.
+class RecordStream {
+ public:
+  // A chunk that stays in the processor cache: the records are copied out of it.
+  explicit RecordStream(std::size_t chunk = 64 << 10) : chunk_(chunk) {}
+  RecordStream(const RecordStream&) = delete;
+  RecordStream& operator=(const RecordStream&) = delete;
+  ~RecordStream() { Close(); }
+
+  bool Open(const std::filesystem::path& file);
+  bool open() const { return fd_ >= 0; }
+  void Close();
+
+  enum class Next { kRecord, kEnd, kError };
+  // The next record into `record` (its old bytes dropped).
+  Next Read(std::string& record);
+
+ private:
+  std::size_t chunk_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t at_ = 0, end_ = 0;
+};
+
+class ReplayClient : public Client {
+ public:
+  // Where the client keeps its settings and its cache.
+  struct Places {
+    std::filesystem::path settingsFile;                     // one line "delivery=DIR"
+    std::optional<std::filesystem::path> deliveryOverride;  // wins over the settings file
+    std::filesystem::path cacheFolder;
+    // Folders the cache must not lie in, beside the delivery folder: the drive.
+    std::vector<std::filesystem::path> keepOut;
+  };
+  // $XDG_CONFIG_HOME/kvl/client.conf, a non-empty KVL_DELIVERY and
+  // $XDG_CACHE_HOME/kvl/cache, with the usual defaults under $HOME.
+  static Places DefaultPlaces();
+
+  struct Tuning {
+    std::size_t readChunk = 64 << 10;  // see RecordStream
+    // Bytes one status call copies when a file cannot be hard-linked.
+    std::uint64_t copyPerStatus = 64ull << 20;
+    bool hardLinks = true;
+  };
+
+  // Codes of this client; the callers show them as they are.
+  static constexpr std::int32_t kNoDelivery = -1;    // open: no folder, or it cannot be read
+  static constexpr std::int32_t kNotOpen = -203;     // status or read before an open
+  static constexpr std::int32_t kFetchFailed = -402;  // status: a file could not be fetched
+  static constexpr std::int32_t kReadFailed = -502;   // read: a delivered file could not be read
+
+  // `host` shows the settings dialog, a folder chooser.
+  ReplayClient(platform::Host& host, Places places, Tuning tuning);
+  ReplayClient(platform::Host& host, Places places) : ReplayClient(host, std::move(places), Tuning()) {}
+  ~ReplayClient() override;
+
+  std::optional<std::int32_t> JVInit(const std::string& softwareId) override;
+  // Chooses the delivery folder and writes the settings file; -1 when no
+  // folder was chosen or it is not a folder.
+  std::optional<std::int32_t> SettingsDialog() override;
+  // readCount: the delivered files; downloadCount: those not yet cached
+  // under the same name, size and modification time.
+  std::optional<std::int32_t> JVOpen(std::string& dataKinds, std::string& fromTime, std::int32_t option,
+                                     std::int32_t& readCount, std::int32_t& downloadCount,
+                                     std::string& lastFileTimestamp) override;
+  // Fetches at most one more file; the number fetched since the open.
+  std::optional<std::int32_t> Status() override;
+  // Each record in turn, -1 at the end of each file, 0 after the last.
+  std::optional<std::int32_t> JVRead(std::string& buffer, std::int32_t& size, std::string& fileName) override;
+  // Removes a file of the cache named by a plain file name; -1 otherwise.
+  std::optional<std::int32_t> DeleteFile(std::string& fileName) override;
+  // Stops fetching and removes a partly fetched file.
+  bool Cancel() override;
+  std::optional<std::int32_t> Close() override;
+
+  // The delivery folder from the override or the settings file.
+  std::optional<std::filesystem::path> DeliveryFolder() const;
+
+ private:
+  struct Delivered {
+    std::string name;
+    struct stat st;
+    bool cached = false;
+  };
+  bool IsCached(const Delivered& file) const;
+  // Moves the fetch of the next uncached file on; false on failure.
+  bool FetchStep();
+  void AbandonFetch();
+
+  platform::Host& host_;
+  Places places_;
+  Tuning tuning_;
+
+  bool open_ = false;
+  std::filesystem::path delivery_;
+  std::vector<Delivered> files_;
+
+  std::int32_t fetched_ = 0;
+  bool stopped_ = false;  // cancelled, or a fetch failed
+  bool failed_ = false;
+  std::size_t fetchAt_ = 0;  // the file being fetched, or the next to look at
+  int copyFrom_ = -1, copyTo_ = -1;
+  std::filesystem::path partial_;
+  std::string copyBuffer_;
+
+  std::size_t readAt_ = 0;
+  RecordStream stream_;
+  std::string record_;
+};
+
+}  // namespace kvl::jvlink
