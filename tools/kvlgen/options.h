@@ -1,0 +1,51 @@
+// The command line and the entity counts it asks for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvlgen {
+
+// How many of each entity the world holds; entries follow from the races.
+struct Counts {
+  int races = 0;
+  int horses = 0;     // race horses, each with a horse record
+  int breeding = 0;   // breeding horses
+  int offspring = 0;  // offspring records delivered, repeats included
+  int jockeys = 0;
+  int trainers = 0;
+  int breeders = 0;
+  int owners = 0;
+  int market = 0;  // market lines
+  bool operator==(const Counts&) const = default;
+};
+
+// The national scale, and the demo and test scale.
+Counts FullCounts();
+Counts SmallCounts();
+// Every count of the full scale times `fraction`, never below a handful.
+Counts ScaledCounts(double fraction);
+
+struct Options {
+  std::string out;
+  std::uint64_t seed = 1;
+  Counts counts;
+  bool full = false;  // the national scale: large delivery files
+  std::string expectDir;
+  std::string outsideDir;
+};
+
+// The options of `kvlgen OUT [--seed N] [--size small|full | --scale F]
+// [--expect DIR] [--outside DIR]`, or a message that says what is wrong.
+struct Parsed {
+  std::optional<Options> options;
+  std::string error;
+};
+Parsed ParseOptions(const std::vector<std::string>& args);
+
+inline constexpr const char* kUsage =
+    "usage: kvlgen OUT [--seed N] [--size small|full | --scale F] [--expect DIR] [--outside DIR]\n";
+
+}  // namespace kvlgen

@@ -1,0 +1,645 @@
+// Race days, races, and who runs in them with what result.
+#include <algorithm>
+#include <queue>
+#include <set>
+
+#include "kvlgen/calendar.h"
+#include "kvlgen/rng.h"
+#include "kvlgen/world.h"
+
+namespace kvlgen {
+
+namespace {
+
+enum : std::uint64_t { kDayPhase = 201, kRacePhase, kRunPhase };
+
+int CourseOfGroup(Rng& rng, bool central, bool abroad) {
+  std::vector<int> weights;
+  for (const Racecourse& c : kRacecourses) weights.push_back(c.central == central && c.abroad == abroad ? c.weight : 0);
+  return rng.Weighted(weights);
+}
+
+template <typename T, std::size_t N>
+int PickWeighted(Rng& rng, const std::array<T, N>& table) {
+  std::array<int, N> weights{};
+  for (std::size_t i = 0; i < N; ++i) weights[i] = table[i].weight;
+  return rng.Weighted(weights);
+}
+
+int FirstSaturday(int year) {
+  const int jan1 = DaysOf(year, 1, 1);
+  return jan1 + (6 - WeekdayOf(jan1) + 7) % 7;
+}
+
+// A race that the small sizes must hold too: every track code and every
+// distance of each surface.
+struct Forced {
+  Surface surface;
+  int track;
+  int distance;
+};
+
+std::vector<Forced> ForcedRaces() {
+  std::vector<Forced> out;
+  const std::array<int, 9> turfTracks{10, 11, 12, 13, 16, 17, 18, 20, 22};
+  for (std::size_t i = 0; i < kTurfDistances.size(); ++i)
+    out.push_back({Surface::kTurf, turfTracks[i % turfTracks.size()], kTurfDistances[i].metres});
+  const std::array<int, 7> dirtTracks{23, 24, 25, 26, 27, 28, 29};
+  for (std::size_t i = 0; i < kDirtDistances.size(); ++i)
+    out.push_back({Surface::kDirt, dirtTracks[i % dirtTracks.size()], kDirtDistances[i].metres});
+  for (std::size_t i = 0; i < kJumpTracks.size(); ++i)
+    out.push_back({Surface::kJumps, kJumpTracks[i].code, kJumpDistances[i % kJumpDistances.size()].metres});
+  return out;
+}
+
+Track TrackOf(int code) {
+  for (const auto* group : {&kTurfLeft, &kTurfRight})
+    for (const Track& t : *group)
+      if (t.code == code) return t;
+  for (const auto* group : {&kDirtLeft, &kDirtRight})
+    for (const Track& t : *group)
+      if (t.code == code) return t;
+  for (const Track& t : kJumpTracks)
+    if (t.code == code) return t;
+  return code == kDirtStraight.code ? kDirtStraight : kTurfStraight;
+}
+
+// Track, distance, class, age condition and prize of one race.
+void ShapeRace(Rng& rng, const RaceDay& day, Race& r, const Forced* forced) {
+  const Racecourse& course = kRacecourses[static_cast<std::size_t>(day.course)];
+  const Ymd date = YmdOf(day.days);
+  if (forced) {
+    r.surface = forced->surface;
+    const Track t = TrackOf(forced->track);
+    r.track = t.code;
+    r.trackKind = t.kind;
+    r.distance = forced->distance;
+  } else {
+    if (course.abroad) {
+      r.surface = Surface::kTurf;
+    } else if (!course.central) {
+      r.surface = course.code == "35" && rng.PerMille(250) ? Surface::kTurf : Surface::kDirt;
+    } else if (r.number <= 4 && course.code != "01" && course.code != "02" && rng.PerMille(220)) {
+      r.surface = Surface::kJumps;
+    } else {
+      r.surface = rng.PerMille(520) ? Surface::kTurf : Surface::kDirt;
+    }
+    Track t;
+    switch (r.surface) {
+      case Surface::kTurf:
+        r.distance = kTurfDistances[static_cast<std::size_t>(PickWeighted(rng, kTurfDistances))].metres;
+        if (course.code == "04" && rng.PerMille(80)) {
+          t = kTurfStraight;
+          r.distance = 1000;
+        } else {
+          const auto& group = course.leftHanded ? kTurfLeft : kTurfRight;
+          // The two-lap codes for the long races.
+          t = r.distance >= 3000 ? group[3] : group[static_cast<std::size_t>(rng.Below(3))];
+        }
+        break;
+      case Surface::kDirt:
+        r.distance = kDirtDistances[static_cast<std::size_t>(PickWeighted(rng, kDirtDistances))].metres;
+        if (r.distance == 1000 && rng.PerMille(300)) {
+          t = kDirtStraight;
+        } else {
+          const auto& group = course.leftHanded ? kDirtLeft : kDirtRight;
+          t = group[static_cast<std::size_t>(rng.PerMille(850) ? 0 : rng.Between(1, 2))];
+        }
+        break;
+      case Surface::kJumps:
+        r.distance = kJumpDistances[static_cast<std::size_t>(PickWeighted(rng, kJumpDistances))].metres;
+        t = kJumpTracks[static_cast<std::size_t>(rng.Below(static_cast<int>(kJumpTracks.size())))];
+        break;
+    }
+    r.track = t.code;
+    r.trackKind = t.kind;
+  }
+
+  if (!course.central) {
+    r.cls = -1;
+    r.raceType = 13;
+    r.grade = course.abroad ? 'A' : ' ';
+    r.firstPrize = course.abroad ? 300000 + 100000 * rng.Below(20) : 20000 + 10000 * rng.Below(20);
+    return;
+  }
+  if (r.surface == Surface::kJumps) {
+    r.cls = rng.PerMille(600) ? kMaidenClass : kOpenClass;
+    r.raceType = rng.PerMille(600) ? 18 : 19;
+  } else {
+    std::array<int, kClasses.size()> weights{};
+    for (std::size_t k = 0; k < kClasses.size(); ++k) weights[k] = kClasses[k].weight;
+    // Early races are for maidens, late ones for the better classes.
+    if (r.number <= 3) weights = {20, 60, 20, 0, 0, 0};
+    if (r.number >= 9) weights = {0, 0, 15, 30, 25, 30};
+    r.cls = rng.Weighted(weights);
+    const int m = date.month;
+    if (r.cls == kNewcomerClass) {
+      r.raceType = m >= 6 ? 11 : 12;
+    } else if (r.cls == kMaidenClass) {
+      r.raceType = m >= 10 || (m >= 7 && rng.PerMille(500)) ? 11 : 12;
+    } else if (m <= 6) {
+      const int k = rng.Below(10);
+      r.raceType = k < 5 ? 12 : k < 8 ? 13 : 14;
+    } else {
+      r.raceType = rng.PerMille(700) ? 13 : 14;
+    }
+    if (r.raceType == 11 && r.distance > 2000) r.distance = 1600;
+  }
+  r.firstPrize = kClasses[static_cast<std::size_t>(r.cls)].firstPrize;
+  if (r.cls == kOpenClass && r.number >= 10 && rng.PerMille(350)) {
+    const Grade& g = kGrades[static_cast<std::size_t>(rng.Below(static_cast<int>(kGrades.size())))];
+    r.grade = g.code;
+    r.firstPrize = g.firstPrize;
+  }
+}
+
+// Birth years that may run in a race of this type in `year`.
+void AgeRange(int raceType, int year, int& from, int& to) {
+  switch (raceType) {
+    case 11: from = to = year - 2; return;
+    case 12: from = to = year - 3; return;
+    case 14:
+    case 19: from = year - 9; to = year - 4; return;
+    default: from = year - 9; to = year - 3; return;
+  }
+}
+
+}  // namespace
+
+void BuildRaceDays(World& w) {
+  Rng rng(Mix(w.seed, kDayPhase, 0));
+  const int total = w.counts.races;
+  const int abroad = std::max(2, total * 2 / 100);
+  const int local = std::max(4, total * 20 / 100);
+  const int central = total - abroad - local;
+  const int perDay = std::clamp(central / 240, 4, 12);
+  const int centralDays = std::max(2 * kCentralCourses, (central + perDay - 1) / perDay);
+  const int years = kLastRaceYear - kFirstRaceYear + 1;
+
+  std::set<long long> used;  // date and course taken
+  auto take = [&used](int days, int course) { return used.insert(static_cast<long long>(days) * 100 + course).second; };
+
+  std::vector<RaceDay> days;
+  std::vector<int> raceCounts;
+  // Central days, spread over the years; twenty of them, spread too, give
+  // each central course a Saturday and another day.
+  std::vector<int> slotOf(static_cast<std::size_t>(centralDays), -1);
+  for (int i = 0; i < 2 * kCentralCourses; ++i) slotOf[static_cast<std::size_t>(i * centralDays / (2 * kCentralCourses))] = i;
+  int dayInYear = 0, lastYear = -1, yearCount = 0;
+  for (int d = 0; d < centralDays; ++d) {
+    const int year = kFirstRaceYear + d * years / centralDays;
+    if (year != lastYear) {
+      lastYear = year;
+      dayInYear = 0;
+      yearCount = 0;
+      for (int e = d; e < centralDays && kFirstRaceYear + e * years / centralDays == year; ++e) ++yearCount;
+    }
+    const int week = std::clamp(dayInYear * 52 / yearCount + rng.Below(std::max(1, 52 / yearCount)), 0, 51);
+    ++dayInYear;
+    int date = FirstSaturday(year) + 7 * week;
+    const int slot = slotOf[static_cast<std::size_t>(d)];
+    int course;
+    if (slot >= 0) {
+      course = slot % kCentralCourses;
+      if (slot >= kCentralCourses) date += slot % 3 == 0 ? 2 : 1;  // a Sunday, or a holiday Monday
+    } else {
+      const int k = rng.Below(100);
+      date += k < 50 ? 0 : k < 96 ? 1 : 2;
+      course = CourseOfGroup(rng, true, false);
+    }
+    for (int tries = 0; !take(date, course); ++tries) {
+      if (slot < 0 && tries < 20) {
+        course = CourseOfGroup(rng, true, false);
+      } else {
+        date += 7;
+      }
+    }
+    RaceDay day;
+    day.days = date;
+    day.course = course;
+    days.push_back(day);
+    raceCounts.push_back(central / centralDays + (d < central % centralDays ? 1 : 0));
+  }
+  for (int assigned = 0; assigned < local;) {
+    const int n = std::min(rng.Between(1, 3), local - assigned);
+    const int year = kFirstRaceYear + static_cast<int>(static_cast<long long>(assigned) * years / local);
+    int date = DaysOf(year, 1, 1) + rng.Below(365);
+    int course = CourseOfGroup(rng, false, false);
+    while (!take(date, course)) ++date;
+    RaceDay day;
+    day.days = date;
+    day.course = course;
+    days.push_back(day);
+    raceCounts.push_back(n);
+    assigned += n;
+  }
+  for (int a = 0; a < abroad; ++a) {
+    const int year = kFirstRaceYear + a * years / abroad;
+    int date = FirstSaturday(year) + 1 + 7 * rng.Below(52);
+    int course = CourseOfGroup(rng, false, true);
+    while (!take(date, course)) date += 7;
+    RaceDay day;
+    day.days = date;
+    day.course = course;
+    days.push_back(day);
+    raceCounts.push_back(1);
+  }
+
+  std::vector<int> order(days.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&days](int a, int b) {
+    const RaceDay& x = days[static_cast<std::size_t>(a)];
+    const RaceDay& y = days[static_cast<std::size_t>(b)];
+    return x.days != y.days ? x.days < y.days : x.course < y.course;
+  });
+
+  // Meetings and days within them, per course and year; the weather and
+  // goings of the day, every going of both surfaces among the central days.
+  std::vector<std::vector<int>> dayCount(static_cast<std::size_t>(years), std::vector<int>(kRacecourses.size(), 0));
+  const std::vector<Forced> forced = ForcedRaces();
+  int centralOrdinal = 0, centralRace = 0;
+  for (int i : order) {
+    RaceDay day = days[static_cast<std::size_t>(i)];
+    const Racecourse& course = kRacecourses[static_cast<std::size_t>(day.course)];
+    const int y = YmdOf(day.days).year - kFirstRaceYear;
+    int& count = dayCount[static_cast<std::size_t>(y)][static_cast<std::size_t>(day.course)];
+    const int perMeeting = course.central ? 8 : 5;
+    day.meeting = course.abroad ? 1 : 1 + count / perMeeting;
+    day.dayNumber = course.abroad ? 1 : 1 + count % perMeeting;
+    ++count;
+    day.weather = static_cast<char>('1' + rng.Weighted(kWeatherWeights));
+    const bool wet = day.weather == '3' || day.weather == '4';
+    std::array<int, 4> goingWeights = kGoingWeights;
+    if (wet) goingWeights = {15, 30, 30, 25};
+    day.turfGoing = static_cast<char>('1' + rng.Weighted(goingWeights));
+    day.dirtGoing = static_cast<char>('1' + rng.Weighted(goingWeights));
+    if (course.central) {
+      const int nc = centralDays;
+      for (int k = 0; k < 8; ++k)
+        if (centralOrdinal == k * nc / 8) day.turfGoing = day.dirtGoing = static_cast<char>('1' + k % 4);
+      ++centralOrdinal;
+    }
+
+    const int n = std::clamp(raceCounts[static_cast<std::size_t>(i)], 1, 12);
+    day.firstRace = static_cast<int>(w.races.size());
+    day.raceCount = n;
+    // Race numbers: the whole card, or an ordered choice from it.
+    std::array<int, 12> shuffled{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (int k = 11; k > 0; --k) std::swap(shuffled[static_cast<std::size_t>(k)], shuffled[static_cast<std::size_t>(rng.Below(k + 1))]);
+    std::array<bool, 13> chosen{};
+    for (int k = 0; k < n; ++k) chosen[static_cast<std::size_t>(shuffled[static_cast<std::size_t>(k)])] = true;
+    std::array<int, 12> numbers{};
+    for (int number = 1, k = 0; number <= 12; ++number)
+      if (chosen[static_cast<std::size_t>(number)]) numbers[static_cast<std::size_t>(k++)] = number;
+    if (course.abroad) numbers[0] = rng.Between(8, 11);
+    const int dayIndex = static_cast<int>(w.days.size());
+    for (int k = 0; k < n; ++k) {
+      Race r;
+      r.day = dayIndex;
+      r.number = numbers[static_cast<std::size_t>(k)];
+      const Forced* f = nullptr;
+      if (course.central) {
+        for (std::size_t q = 0; q < forced.size(); ++q)
+          if (centralRace == static_cast<int>(q * static_cast<std::size_t>(central) / forced.size())) f = &forced[q];
+        ++centralRace;
+      }
+      ShapeRace(rng, day, r, f);
+      w.races.push_back(r);
+    }
+    w.days.push_back(day);
+  }
+}
+
+namespace {
+
+// Standard frames: with more than eight runners the last frames take two or
+// three horses.
+int BracketOf(int number, int runners) {
+  if (runners <= 8) return number;
+  const int base = runners / 8, extra = runners % 8;
+  int first = 1;
+  for (int b = 1; b <= 8; ++b) {
+    const int size = base + (b > 8 - extra ? 1 : 0);
+    if (number < first + size) return b;
+    first += size;
+  }
+  return 8;
+}
+
+constexpr std::array<int, 18> kOddsByFavour{25, 45, 65, 90, 120, 160, 210, 270, 350, 450, 600, 800, 1000, 1300, 1700, 2200, 3000, 4000};
+
+// Speed of the winner in centimetres a second.
+int WinnerSpeed(const Race& r, const RaceDay& day) {
+  const int going = day.turfGoing - '1';
+  int v = 0;
+  switch (r.surface) {
+    case Surface::kTurf: v = 1690 - 12 * going; break;
+    case Surface::kDirt: v = 1610 + 6 * (day.dirtGoing - '1'); break;
+    case Surface::kJumps: v = 1390 - 12 * going; break;
+  }
+  return v - (r.distance - 1200) / 30 + (r.cls > 0 ? 4 * r.cls : 0);
+}
+
+}  // namespace
+
+void RunRaces(World& w) {
+  Rng rng(Mix(w.seed, kRunPhase, 0));
+  const int years = kLastFoalYear - kFirstFoalYear + 1;
+  std::vector<std::vector<int>> ready(static_cast<std::size_t>(years));
+  std::vector<int> slot(w.horses.size(), -1);
+  std::vector<int> runsLeft(w.horses.size());
+  std::vector<int> bodyWeight(w.horses.size());
+  std::vector<int> byStart(w.horses.size());
+  for (std::size_t h = 0; h < w.horses.size(); ++h) {
+    runsLeft[h] = w.horses[h].plannedRuns;
+    bodyWeight[h] = 0;
+    byStart[h] = static_cast<int>(h);
+  }
+  std::sort(byStart.begin(), byStart.end(), [&w](int a, int b) {
+    const int x = w.horses[static_cast<std::size_t>(a)].careerStart, y = w.horses[static_cast<std::size_t>(b)].careerStart;
+    return x != y ? x < y : a < b;
+  });
+  auto birthSlot = [&w](int h) {
+    return YmdOf(w.foals[static_cast<std::size_t>(w.horses[static_cast<std::size_t>(h)].foal)].birthDays).year - kFirstFoalYear;
+  };
+  auto join = [&](int h) {
+    auto& pool = ready[static_cast<std::size_t>(birthSlot(h))];
+    slot[static_cast<std::size_t>(h)] = static_cast<int>(pool.size());
+    pool.push_back(h);
+  };
+  auto leave = [&](int h) {
+    auto& pool = ready[static_cast<std::size_t>(birthSlot(h))];
+    const int at = slot[static_cast<std::size_t>(h)];
+    const int last = pool.back();
+    pool[static_cast<std::size_t>(at)] = last;
+    slot[static_cast<std::size_t>(last)] = at;
+    pool.pop_back();
+    slot[static_cast<std::size_t>(h)] = -1;
+  };
+  using Rest = std::pair<int, int>;  // ready again on, horse
+  std::priority_queue<Rest, std::vector<Rest>, std::greater<>> resting;
+
+  std::vector<int> jockeyWeights;
+  for (const Jockey& j : w.jockeys) jockeyWeights.push_back(j.weight);
+  long long jockeyTotal = 0;
+  for (int x : jockeyWeights) jockeyTotal += x;
+  std::vector<long long> jockeySum{0};
+  for (int x : jockeyWeights) jockeySum.push_back(jockeySum.back() + x);
+  std::vector<int> jockeyDay(w.jockeys.size(), -1), jockeyCourse(w.jockeys.size(), -1);
+
+  std::size_t nextStart = 0;
+  std::vector<int> runners, usedToday;
+  for (std::size_t di = 0; di < w.days.size(); ++di) {
+    const RaceDay& day = w.days[di];
+    const Racecourse& course = kRacecourses[static_cast<std::size_t>(day.course)];
+    while (nextStart < byStart.size() && w.horses[static_cast<std::size_t>(byStart[nextStart])].careerStart <= day.days) {
+      const int h = byStart[nextStart++];
+      if (runsLeft[static_cast<std::size_t>(h)] > 0) join(h);
+    }
+    while (!resting.empty() && resting.top().first <= day.days) {
+      const int h = resting.top().second;
+      resting.pop();
+      if (runsLeft[static_cast<std::size_t>(h)] > 0 && w.horses[static_cast<std::size_t>(h)].careerEnd >= day.days) join(h);
+    }
+    usedToday.clear();
+    const int year = YmdOf(day.days).year;
+    for (int ri = day.firstRace; ri < day.firstRace + day.raceCount; ++ri) {
+      Race& r = w.races[static_cast<std::size_t>(ri)];
+      int want;
+      if (course.abroad) {
+        want = rng.Between(1, 3);
+      } else if (!course.central) {
+        want = rng.Between(2, 5);
+      } else if (r.surface == Surface::kJumps) {
+        want = rng.Between(8, 14);
+      } else {
+        want = 18 - rng.Below(5) - rng.Below(6);
+      }
+      int from = 0, to = 0;
+      AgeRange(r.raceType, year, from, to);
+      from = std::max(from, kFirstFoalYear);
+      to = std::min(to, kLastFoalYear);
+      runners.clear();
+      while (static_cast<int>(runners.size()) < want) {
+        long long available = 0;
+        for (int y = from; y <= to; ++y) available += static_cast<long long>(ready[static_cast<std::size_t>(y - kFirstFoalYear)].size());
+        if (available == 0) break;
+        long long pick = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(available));
+        int h = -1;
+        for (int y = from; y <= to && h < 0; ++y) {
+          const auto& pool = ready[static_cast<std::size_t>(y - kFirstFoalYear)];
+          if (pick < static_cast<long long>(pool.size())) h = pool[static_cast<std::size_t>(pick)];
+          pick -= static_cast<long long>(pool.size());
+        }
+        leave(h);
+        if (w.horses[static_cast<std::size_t>(h)].careerEnd < day.days) continue;  // retired
+        runners.push_back(h);
+        usedToday.push_back(h);
+      }
+      // Saddle-cloth numbers in a random order.
+      for (std::size_t k = runners.size(); k > 1; --k) std::swap(runners[k - 1], runners[static_cast<std::size_t>(rng.Below(static_cast<int>(k)))]);
+      const int n = static_cast<int>(runners.size());
+      r.firstEntry = static_cast<int>(w.entries.size());
+      r.entryCount = n;
+      r.fieldSize = course.abroad ? std::max(n, rng.Between(8, 16)) : !course.central ? std::max(n, rng.Between(9, 12)) : n;
+
+      std::vector<Entry> es(static_cast<std::size_t>(n));
+      std::vector<int> inRace;
+      for (int k = 0; k < n; ++k) {
+        Entry& e = es[static_cast<std::size_t>(k)];
+        const int h = runners[static_cast<std::size_t>(k)];
+        const Horse& horse = w.horses[static_cast<std::size_t>(h)];
+        const Foal& foal = w.foals[static_cast<std::size_t>(horse.foal)];
+        e.race = ri;
+        e.horse = h;
+        e.horseNumber = static_cast<std::uint8_t>(k + 1);
+        e.bracket = static_cast<std::uint8_t>(BracketOf(k + 1, n));
+        e.age = static_cast<std::uint8_t>(year - YmdOf(foal.birthDays).year);
+        if (!course.abroad) {
+          int roll = rng.Below(10000);
+          for (const Abnormality& a : kAbnormalities) {
+            if (roll < a.perTenThousand) {
+              e.abnormality = a.code;
+              break;
+            }
+            roll -= a.perTenThousand;
+          }
+        }
+        // The rider: usually the horse's own jockey, else one who is free
+        // that day at this course, qualified for the race.
+        auto fits = [&](int j) {
+          const Jockey& jo = w.jockeys[static_cast<std::size_t>(j)];
+          if (std::find(inRace.begin(), inRace.end(), j) != inRace.end()) return false;
+          if (r.surface == Surface::kJumps ? jo.qualification == '2' : jo.qualification == '3') return false;
+          if (jo.eastWest == '3' && course.central) return false;
+          return jockeyDay[static_cast<std::size_t>(j)] != static_cast<int>(di) || jockeyCourse[static_cast<std::size_t>(j)] == day.course;
+        };
+        int jockey = -1;
+        if (rng.PerMille(600) && fits(horse.jockey)) jockey = horse.jockey;
+        for (int tries = 0; jockey < 0 && tries < 40; ++tries) {
+          const long long x = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(jockeyTotal));
+          const int j = static_cast<int>(std::upper_bound(jockeySum.begin(), jockeySum.end(), x) - jockeySum.begin()) - 1;
+          if (fits(j)) jockey = j;
+        }
+        for (int j = 0; jockey < 0 && j < static_cast<int>(w.jockeys.size()); ++j)
+          if (std::find(inRace.begin(), inRace.end(), j) == inRace.end()) jockey = j;
+        if (jockey < 0) jockey = 0;
+        inRace.push_back(jockey);
+        jockeyDay[static_cast<std::size_t>(jockey)] = static_cast<int>(di);
+        jockeyCourse[static_cast<std::size_t>(jockey)] = day.course;
+        e.jockey = jockey;
+
+        const bool filly = foal.sex == '2';
+        e.weightCarried = static_cast<std::uint16_t>((e.age <= 2 ? 540 : e.age == 3 ? 560 : 570) - (filly ? 20 : 0) + 10 * (rng.Below(5) - 2));
+        int& bw = bodyWeight[static_cast<std::size_t>(h)];
+        const int before = bw;
+        bw = before == 0 ? 420 + rng.Below(100) : std::clamp(before + 2 * (rng.Below(9) - 4), 380, 560);
+        e.bodyWeight = static_cast<std::uint16_t>(bw);
+        e.weightChange = static_cast<std::int8_t>(before == 0 ? 0 : bw - before);
+        e.blinker = rng.PerMille(50);
+      }
+
+      // Finishing order by ability, the horse's liking for the surface and luck.
+      std::vector<std::pair<double, int>> score;
+      std::vector<std::pair<double, int>> market;
+      bool deadHeat = false;
+      for (int k = 0; k < n; ++k) {
+        Entry& e = es[static_cast<std::size_t>(k)];
+        const Horse& horse = w.horses[static_cast<std::size_t>(e.horse)];
+        if (!Started(e)) continue;
+        market.push_back({horse.ability + 0.5 * rng.Normal(), k});
+        if (e.abnormality == '4') continue;
+        score.push_back({horse.ability + (horse.prefers == r.surface ? 0.4 : 0.0) + 0.9 * rng.Normal(), k});
+      }
+      std::sort(score.begin(), score.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+      std::sort(market.begin(), market.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+      const int finishers = static_cast<int>(score.size());
+      r.finishers = finishers;
+      const int winner = r.distance * 1000 / WinnerSpeed(r, day) + rng.Below(11) - 5;
+      r.winnerTime = winner;
+      int time = winner;
+      for (int p = 0; p < finishers; ++p) {
+        Entry& e = es[static_cast<std::size_t>(score[static_cast<std::size_t>(p)].second)];
+        int gap = 0;
+        if (p > 0) {
+          const int g = rng.Below(100);
+          gap = g < 12 ? 0 : g < 35 ? 1 : g < 55 ? 2 : g < 80 ? 3 + rng.Below(3) : 6 + rng.Below(10);
+          if (p == 1 && !deadHeat && rng.PerMille(15)) {
+            gap = 0;
+            deadHeat = true;
+          }
+        }
+        time += gap;
+        e.time = static_cast<std::uint16_t>(time);
+        e.arrival = static_cast<std::uint8_t>(p + 1);
+        e.final = e.arrival;
+        e.margin = p == 0 ? 255 : static_cast<std::uint8_t>(std::min<int>(gap, static_cast<int>(kMarginCodes.size()) - 1));
+        e.behind = static_cast<std::int16_t>(time - winner);
+        const int base = r.surface == Surface::kTurf ? 345 : r.surface == Surface::kDirt ? 375 : 135;
+        e.last3f = static_cast<std::uint16_t>(std::max(100, base + rng.Below(25) - 12 + gap / 2 - static_cast<int>(4 * w.horses[static_cast<std::size_t>(e.horse)].ability)));
+        e.last4f = static_cast<std::uint16_t>(e.last3f + 115 + rng.Below(10));
+      }
+      if (finishers >= 2) {
+        Entry& first = es[static_cast<std::size_t>(score[0].second)];
+        Entry& second = es[static_cast<std::size_t>(score[1].second)];
+        first.behind = static_cast<std::int16_t>(-(second.time - first.time));
+        if (deadHeat) {
+          first.deadHeat = second.deadHeat = true;
+          second.final = 1;
+        }
+      }
+      // A horse placed lower after the race drops two places; the two behind
+      // it move up.
+      for (int p = 0; p + 2 < finishers && !deadHeat; ++p) {
+        Entry& e = es[static_cast<std::size_t>(score[static_cast<std::size_t>(p)].second)];
+        if (e.abnormality != '7') continue;
+        e.final = static_cast<std::uint8_t>(p + 3);
+        es[static_cast<std::size_t>(score[static_cast<std::size_t>(p + 1)].second)].final = static_cast<std::uint8_t>(p + 1);
+        es[static_cast<std::size_t>(score[static_cast<std::size_t>(p + 2)].second)].final = static_cast<std::uint8_t>(p + 2);
+        break;
+      }
+      for (Entry& e : es)
+        if (e.abnormality == '7' && e.final == e.arrival) e.abnormality = '0';
+
+      // Positions at the corners follow the running style, then the finish.
+      const int corners = r.track == 10 || r.track == 29 ? 0 : r.surface == Surface::kJumps || r.distance >= 1700 ? 4 : 2;
+      for (int c = 4 - corners; c < 4; ++c) {
+        std::vector<std::pair<double, int>> at;
+        const double blend = (c + 1) / 5.0;
+        for (int k = 0; k < n; ++k) {
+          const Entry& e = es[static_cast<std::size_t>(k)];
+          if (!Started(e)) continue;
+          const double finish = e.arrival == 0 ? n : e.arrival;
+          const double style = w.horses[static_cast<std::size_t>(e.horse)].style * n / 4.0;
+          at.push_back({(1 - blend) * style + blend * finish + rng.Normal(), k});
+        }
+        std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
+        for (std::size_t p = 0; p < at.size(); ++p) es[static_cast<std::size_t>(at[p].second)].corners[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(p + 1);
+      }
+      for (std::size_t p = 0; p < market.size(); ++p) {
+        Entry& e = es[static_cast<std::size_t>(market[p].second)];
+        e.popularity = static_cast<std::uint8_t>(p + 1);
+        const int base = kOddsByFavour[std::min(p, kOddsByFavour.size() - 1)];
+        e.odds = static_cast<std::uint16_t>(std::min(9999, base * (80 + rng.Below(40)) / 100));
+        e.style = w.horses[static_cast<std::size_t>(e.horse)].style;
+      }
+      for (Entry& e : es) {
+        if (e.final >= 1 && e.final <= 5) e.prize = r.firstPrize * kPlaceShares[static_cast<std::size_t>(e.final - 1)] / 1000;
+        if (e.final >= 1 && e.final <= 3 && (r.grade != ' ' || r.cls == kOpenClass))
+          e.added = r.firstPrize / 5 * kAddedShares[static_cast<std::size_t>(e.final - 1)] / 1000;
+        w.entries.push_back(e);
+      }
+    }
+    for (int h : usedToday) {
+      --runsLeft[static_cast<std::size_t>(h)];
+      resting.push({day.days + 14 + rng.Below(50), h});
+    }
+  }
+  w.lastDays = w.days.empty() ? DaysOf(kLastRaceYear, 12, 31) : w.days.back().days + 1;
+
+  // Entries grouped by horse, each horse's in race order.
+  std::vector<int> count(w.horses.size() + 1, 0);
+  for (const Entry& e : w.entries) ++count[static_cast<std::size_t>(e.horse) + 1];
+  for (std::size_t h = 0; h < w.horses.size(); ++h) {
+    count[h + 1] += count[h];
+    w.horses[h].firstEntry = count[h];
+    w.horses[h].entryCount = count[h + 1] - count[h];
+  }
+  w.byHorse.assign(w.entries.size(), 0);
+  for (std::size_t i = 0; i < w.entries.size(); ++i) w.byHorse[static_cast<std::size_t>(count[static_cast<std::size_t>(w.entries[i].horse)]++)] = static_cast<int>(i);
+
+  // Races delivered more than once: before the race, corrected, deleted.
+  Rng again(Mix(w.seed, kRacePhase, 1));
+  int central = 0;
+  for (Race& r : w.races) {
+    if (!kRacecourses[static_cast<std::size_t>(w.days[static_cast<std::size_t>(r.day)].course)].central || r.entryCount == 0) continue;
+    r.preview = central % 10 == 3 || again.PerMille(60);
+    r.corrected = central % 37 == 5 || again.PerMille(15);
+    r.deleted = central % 211 == 17;
+    ++central;
+  }
+  // Two entries first delivered under another horse's id, one whose id
+  // sorts before the right one and one after, and a few more.
+  int made = 0;
+  for (std::size_t ri = 0; ri < w.races.size(); ++ri) {
+    Race& r = w.races[ri];
+    if (r.entryCount < 2 || !(made < 2 ? again.PerMille(60) : again.PerMille(5))) continue;
+    const int e = r.firstEntry + again.Below(r.entryCount);
+    const int right = w.entries[static_cast<std::size_t>(e)].horse;
+    const int other = made == 0 ? again.Below(std::max(1, right)) : right + 1 + again.Below(std::max(1, static_cast<int>(w.horses.size()) - right - 1));
+    if (other == right || other < 0 || other >= static_cast<int>(w.horses.size())) continue;
+    const int date = w.days[static_cast<std::size_t>(r.day)].days;
+    bool busy = false;
+    const Horse& oh = w.horses[static_cast<std::size_t>(other)];
+    for (int k = 0; k < oh.entryCount; ++k) {
+      const Entry& x = w.entries[static_cast<std::size_t>(w.byHorse[static_cast<std::size_t>(oh.firstEntry + k)])];
+      if (w.days[static_cast<std::size_t>(w.races[static_cast<std::size_t>(x.race)].day)].days == date) busy = true;
+    }
+    if (busy) continue;
+    r.wrongHorseEntry = e;
+    r.wrongHorse = other;
+    ++made;
+  }
+}
+
+}  // namespace kvlgen
