@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The main job: builds, generates the small sample delivery, runs the set-up
+# download headless into a fresh drive folder, then every preparation step in
+# one headless run, and prints a summary of what was written.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+
+build=${KVL_BUILD_DIR:-$top/build}/main
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kvlgen kvlfetch kvlprep
+
+work=$build/job
+rm -rf "$work"
+data=$work/drive_c/KVLQM7DPROJECT
+mkdir -p "$work/delivery"
+for sub in OPTION1N UMAGOTOSETUP UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO HAHAHAN HAHA HAHAN KYOSOBA KYOSOBAN \
+  SHUBOBA SHUBOBAN; do
+  mkdir -p "$data/$sub"
+done
+# The client's settings and cache stay inside the job's folder.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+unset KVL_DELIVERY
+
+echo "== delivery"
+"$build/kvlgen" "$work/delivery" --size small --outside "$data"
+echo "$(find "$work/delivery" -type f | wc -l) files, $(du -sh "$work/delivery" | cut -f1)"
+
+echo "== kvlfetch"
+"$build/kvlfetch" --headless --drive-c "$work/drive_c" --delivery "$work/delivery" settings setup hs-check
+touch "$work/downloaded"
+
+echo "== kvlprep"
+steps=(ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active expd calc show List1=0 margin)
+available=$("$build/kvlprep" --help)
+words=()
+for w in "${steps[@]}"; do
+  # Steps not built yet are left out.
+  case $w in
+    expd | calc | show | List1=*) grep -q FormKVLQM7DEXPDSETUP2019 <<<"$available" || continue ;;
+  esac
+  if grep -qE "(^| )${w%%=*}( |$)" <<<"$available"; then words+=("$w"); fi
+done
+echo "kvlprep ${words[*]}"
+"$build/kvlprep" --headless --drive-c "$work/drive_c" "${words[@]}" >"$work/kvlprep.out" || status=$?
+grep -v $'\t' "$work/kvlprep.out" || true
+[ "${status:-0}" -eq 0 ] || echo "kvlprep ended with status $status"
+
+echo "== summary"
+declare -A length=([RA]=1272 [SE]=555 [UM]=1577 [HN]=245 [KS]=4161 [SK]=178 [CH]=3850 [BR]=537 [BN]=477)
+for kind in RA SE UM HN KS SK CH BR BN; do
+  f=$data/${kind}20200101.dat
+  bytes=$(stat -c %s "$f" 2>/dev/null || echo 0)
+  printf '%s20200101.dat  %8d records\n' "$kind" $((bytes / length[$kind]))
+done
+printf 'HS20200101.dat  %8d lines\n' "$(wc -l <"$data/HS20200101.dat" 2>/dev/null || echo 0)"
+echo "files written by the steps:"
+(cd "$data" && find . -type f -newer "$work/downloaded" -printf '%h\n' | sort | uniq -c | sed 's|^\( *[0-9]*\) \.$|\1 (data folder)|; s|\./||')
+exit "${status:-0}"
