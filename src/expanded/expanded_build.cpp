@@ -1,0 +1,271 @@
+#include "expanded/expanded_build.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "conversion/id_list.h"
+#include "expanded/ex_record.h"
+#include "platform/record_file.h"
+#include "platform/sjis.h"
+#include "records/se.h"
+
+namespace kvl::expanded {
+
+using platform::DosPath;
+using platform::Drive;
+using platform::RecordFile;
+using records::Field;
+
+namespace {
+
+namespace se = records::se;
+
+struct Copy {
+  Field from;
+  Field to;
+};
+
+// The entry's fields, each into an expanded field of its own width.
+constexpr auto kEntryCopies = std::to_array<Copy>({
+    {se::kRecordId, ex::kRecordId},
+    {se::kRaceId, ex::kRaceId},
+    {se::kBracketNumber, ex::kBracketNumber},
+    {se::kHorseNumber, ex::kHorseNumber},
+    {se::kHorseId, ex::kHorseId},
+    {se::kHorseName, ex::kHorseName},
+    {se::kHorseSymbolCode, ex::kHorseSymbolCode},
+    {se::kSexCode, ex::kSexCode},
+    {se::kBreedCode, ex::kBreedCode},
+    {se::kCoatColorCode, ex::kCoatColorCode},
+    {se::kEastWestCode, ex::kEastWestCode},
+    {se::kTrainerCode, ex::kTrainerCode},
+    {se::kOwnerCode, ex::kOwnerCode},
+    {se::kRacingColours, ex::kRacingColours},
+    {se::kWeightCarried, ex::kWeightCarried},
+    {se::kWeightCarriedBefore, ex::kWeightCarriedBefore},
+    {se::kBlinkerCode, ex::kBlinkerCode},
+    {se::kReservedAfterBlinker, ex::kReservedAfterBlinker},
+    {se::kJockeyCode, ex::kJockeyCode},
+    {se::kRideAndResult, ex::kRideAndResult},
+    {se::kTimeDifference, ex::kTimeDifference},
+    {se::kRecordEnd, ex::kRecordEnd},
+});
+
+struct ColumnCopy {
+  int column;
+  Field to;
+};
+
+constexpr auto kHorseCopies = std::to_array<ColumnCopy>({
+    {horse_table::kBirthDate, ex::kBirthDate},
+    {horse_table::kBreederCode, ex::kBreederCode},
+    {horse_table::kBirthplace, ex::kBirthplace},
+    {horse_table::kInvitedRegion, ex::kInvitedRegion},
+    {horse_table::kFoalOrder, ex::kFoalOrder},
+});
+
+// Which pedigree number of the horse's row fills which block; block 2 has
+// none.
+constexpr auto kBlockSources = std::to_array<ColumnCopy>({
+    {horse_table::kSire, ex::PedigreeBlock(0)},
+    {horse_table::kDam, ex::PedigreeBlock(1)},
+    {horse_table::kPedigree5, ex::PedigreeBlock(3)},
+    {horse_table::kPedigree13, ex::PedigreeBlock(5)},
+    {horse_table::kPedigree2, ex::PedigreeBlock(4)},
+    {horse_table::kPedigree3, ex::PedigreeBlock(6)},
+});
+
+constexpr auto kJockeyCopies = std::to_array<ColumnCopy>({
+    {jockey_table::kJockeyBirthDate, ex::kJockeyBirthDate},
+    {jockey_table::kJockeyInvitedRegion, ex::kJockeyInvitedRegion},
+    {jockey_table::kJockeySexCode, ex::kJockeySexCode},
+    {jockey_table::kRidingQualificationCode, ex::kRidingQualificationCode},
+});
+
+constexpr std::array<Field, 7> kSaleFields = {ex::kSaleCode,     ex::kSaleOrganiser, ex::kSaleName, ex::kSaleStartDate,
+                                              ex::kSaleEndDate, ex::kSaleAge,       ex::kSalePrice};
+
+constexpr bool WidthsAgree() {
+  for (const Copy& c : kEntryCopies)
+    if (c.from.width != c.to.width) return false;
+  for (const ColumnCopy& c : kHorseCopies)
+    if (horse_table::kSources[static_cast<std::size_t>(c.column)].width != c.to.width) return false;
+  for (const ColumnCopy& c : kJockeyCopies)
+    if (jockey_table::kSources[static_cast<std::size_t>(c.column)].width != c.to.width) return false;
+  for (const ColumnCopy& c : kBlockSources)
+    if (horse_table::kSources[static_cast<std::size_t>(c.column)].width != ex::BlockBreedingNumber(0).width) return false;
+  return true;
+}
+static_assert(WidthsAgree());
+
+// Left-aligned, blank-padded, cut at the field's width.
+void Put(std::string& record, Field f, std::string_view text) {
+  char* out = record.data() + f.offset;
+  const auto width = static_cast<std::size_t>(f.width);
+  const std::size_t n = std::min(width, text.size());
+  if (n) std::memcpy(out, text.data(), n);
+  std::memset(out + n, ' ', width - n);
+}
+
+void CopyField(std::string& record, std::string_view from, const Copy& c) {
+  std::memcpy(record.data() + c.to.offset, from.data() + c.from.offset, static_cast<std::size_t>(c.to.width));
+}
+
+struct Tables {
+  ReferenceTable horses{horse_table::kSources};
+  ReferenceTable breeding{breeding_table::kSources};
+  ReferenceTable jockeys{jockey_table::kSources};
+  ReferenceTable races{race_table::kSources};
+};
+
+// The fields that every record of one horse shares: its own, its pedigree
+// blocks and its sale, on a record whose other bytes are still NUL. Spare
+// and block 2 stay NUL: nothing fills them.
+std::string HorseTemplate(const Tables& t, const MarketPriceTable& market, std::string_view horseId) {
+  static const std::string kUnknown = platform::Sjis("不明");
+  std::string record(static_cast<std::size_t>(ex::kLength), '\0');
+
+  // A horse without a row gets blanks, never the previous horse's values.
+  const std::int64_t k = t.horses.LastRowOf(horseId);
+  for (const ColumnCopy& c : kHorseCopies) Put(record, c.to, t.horses.Text(k, c.column));
+  for (const ColumnCopy& b : kBlockSources) {
+    const Field block = b.to;
+    const Field number{block.offset, ex::BlockBreedingNumber(0).width};
+    const Field year{number.end(), ex::BlockBirthYear(0).width};
+    const Field place{year.end(), ex::BlockBirthplace(0).width};
+    if (k == 0) {
+      Put(record, block, "");
+      continue;
+    }
+    const std::int64_t v = t.breeding.LastRowOf(t.horses.Text(k, b.column));
+    if (v == 0) {
+      Put(record, number, "00000000");
+      Put(record, year, "0000");
+      Put(record, place, kUnknown);
+    } else {
+      Put(record, number, t.breeding.Text(v, breeding_table::kBreedingNumber));
+      Put(record, year, t.breeding.Text(v, breeding_table::kBirthYear));
+      Put(record, place, t.breeding.Text(v, breeding_table::kBirthplace));
+    }
+  }
+
+  const std::int64_t sale = market.LastRowOf(horseId);
+  if (sale == 0) {
+    const std::array<std::string_view, 7> defaults = {"", kUnknown, kUnknown, kUnknown, kUnknown, "", ""};
+    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(record, kSaleFields[i], defaults[i]);
+  } else {
+    const MarketRow& row = market.Row(sale);
+    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(record, kSaleFields[i], row.sale[i]);
+  }
+  return record;
+}
+
+// The race and jockey fields of one entry, blank when its race is missing,
+// never the previous entry's.
+void PutRace(std::string& record, const Tables& t, std::string_view entry) {
+  const std::int64_t k = t.races.LastRowOf(RaceKeyOfEntry(entry));
+  for (std::size_t c = 1; c < race_table::kColumns.size(); ++c)
+    Put(record, race_table::kColumns[c].target, t.races.Text(k, static_cast<int>(c)));
+  const std::int64_t v = k == 0 ? 0 : t.jockeys.LastRowOf(entry.substr(static_cast<std::size_t>(se::kJockeyCode.offset),
+                                                                       static_cast<std::size_t>(se::kJockeyCode.width)));
+  for (const ColumnCopy& c : kJockeyCopies) Put(record, c.to, t.jockeys.Text(v, c.column));
+}
+
+bool CoursesQualify(std::string_view entry) {
+  const std::string_view course = entry.substr(static_cast<std::size_t>(se::kRacecourseCode.offset),
+                                               static_cast<std::size_t>(se::kRacecourseCode.width));
+  return course >= "01" && course <= "10";
+}
+
+// Expands one horse; a write that fails is returned for the closing message.
+platform::Status ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::string& horseId,
+                             std::string& entries, std::string& record) {
+  Drive& drive = form.drive();
+  auto exFile = RecordFile::Open(drive, DosPath(ex::kFolderDoubled, ex::FileName(horseId)), ex::kLength);
+  // A missing entry file is created empty, as it always was.
+  auto seFile = RecordFile::Open(drive, DosPath(kEntryFolder, horseId + ".dat"), se::kLength);
+  if (!exFile || !seFile) return platform::Status::Ok();
+
+  // Whole entries only; one that cannot be read ends the horse's file there.
+  const std::int64_t whole = platform::WholeRecordCount(seFile->SizeBytes(), se::kLength);
+  const auto length = static_cast<std::size_t>(se::kLength);
+  entries.clear();
+  std::int64_t count = 0;
+  for (; count < whole; ++count) {
+    if (!seFile->Read(count + 1, record)) break;
+    entries.append(record);
+  }
+  (void)seFile->Close();
+  if (count == 0) return exFile->Close();
+  auto entry = [&](std::int64_t j) { return std::string_view(entries).substr(static_cast<std::size_t>(j - 1) * length, length); };
+
+  // The horse and its sale are looked up by the first entry run on a
+  // central racecourse, else by the last entry.
+  std::int64_t chosen = count;
+  for (std::int64_t j = 1; j <= count; ++j)
+    if (CoursesQualify(entry(j))) {
+      chosen = j;
+      break;
+    }
+  const std::string_view lookupId = entry(chosen).substr(static_cast<std::size_t>(se::kHorseId.offset),
+                                                         static_cast<std::size_t>(se::kHorseId.width));
+  const std::string horse = HorseTemplate(t, form.marketPrices(), lookupId);
+  form.host().ProcessEvents();
+
+  platform::Status written;
+  for (std::int64_t j = 1; j <= count; ++j) {
+    const std::string_view e = entry(j);
+    record = horse;
+    for (const Copy& c : kEntryCopies) CopyField(record, e, c);
+    PutRace(record, t, e);
+    if (platform::Status s = exFile->Write(j, record); !s && written) written = s;
+  }
+  if (platform::Status s = exFile->Close(); !s && written) written = s;
+  return written;
+}
+
+}  // namespace
+
+void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
+  Drive& drive = form.drive();
+  std::vector<std::string> horses;
+  if (auto list = conversion::ReadIdList(drive, DosPath(kHorseList))) horses = std::move(*list);
+
+  // Every listed horse's file is emptied before any is written.
+  for (const std::string& id : horses) {
+    const DosPath path(ex::kFolder, ex::FileName(id));
+    (void)drive.Delete(path);
+    if (auto file = RecordFile::Open(drive, path, ex::kLength)) (void)file->Close();
+  }
+
+  Tables t;
+  FoalOrders foalOrders(drive);
+  t.horses = LoadHorseTable(drive, foalOrders);
+  t.breeding = LoadBreedingTable(drive);
+  t.jockeys = LoadJockeyTable(drive);
+  t.races = LoadRaceTable(drive);
+
+  platform::Status firstFailure;
+  std::string entries, record;
+  for (const std::string& id : horses) {
+    platform::Status s = ExpandHorse(form, t, id, entries, record);
+    if (!s && firstFailure) firstFailure = s;
+  }
+  form.Text1.SetText("終わり");
+
+  // Otherwise a missing folder looks like a normal end with empty files.
+  std::string missing;
+  if (!drive.FolderExists(DosPath(kDataFolder))) {
+    missing = std::string(kDataFolder);
+  } else {
+    for (std::string_view folder : {"UMAGOTOSETUP", "UMAGOTOEXSETUP", "HAHAHAN"}) {
+      const std::string path = std::string(kDataFolder) + std::string(folder);
+      if (!drive.FolderExists(DosPath(path))) missing += (missing.empty() ? "" : ", ") + path;
+    }
+  }
+  if (!missing.empty()) form.host().MessageBox("フォルダがありません: " + missing);
+  if (!firstFailure) form.host().MessageBox(firstFailure.why());
+}
+
+}  // namespace kvl::expanded

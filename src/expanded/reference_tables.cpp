@@ -1,0 +1,191 @@
+#include "expanded/reference_tables.h"
+
+#include <initializer_list>
+
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "records/hs.h"
+#include "records/se.h"
+#include "records/sk.h"
+
+namespace kvl::expanded {
+
+using platform::DosPath;
+using platform::Drive;
+using platform::RecordFile;
+using records::Field;
+
+namespace {
+
+std::string_view Sub(std::string_view record, Field f) {
+  if (static_cast<std::size_t>(f.offset) >= record.size()) return {};
+  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+std::string Join(std::string_view record, std::initializer_list<Field> fields) {
+  std::string out;
+  for (Field f : fields) out.append(Sub(record, f));
+  return out;
+}
+
+// How many records a table takes from a file that may end in a part of one.
+enum class Rows { kWholePart, kNearest };
+
+using ComputeColumn = std::function<void(std::string_view record, std::size_t column, std::string& row)>;
+
+ReferenceTable Load(Drive& drive, std::string_view path, int length, std::span<const Field> sources, Rows rule,
+                    const ComputeColumn& compute = {}) {
+  ReferenceTable table(sources);
+  auto file = RecordFile::Open(drive, DosPath(path), length);
+  if (!file) return table;
+  const std::int64_t n =
+      rule == Rows::kWholePart ? platform::WholeRecordCount(file->SizeBytes(), length) : file->Count();
+  std::string record, row;
+  row.reserve(static_cast<std::size_t>(table.rowWidth()));
+  for (std::int64_t i = 1; i <= n; ++i) {
+    // A record that cannot be read ends the table rather than repeating the
+    // one read before it.
+    if (!file->Read(i, record)) break;
+    row.clear();
+    for (std::size_t c = 0; c < sources.size(); ++c) {
+      const Field f = sources[c];
+      const std::size_t at = row.size();
+      if (f.offset < 0) {
+        compute(record, c, row);
+      } else {
+        row.append(Sub(record, f));
+      }
+      row.resize(at + static_cast<std::size_t>(f.width), ' ');
+    }
+    table.Add(row);
+  }
+  (void)file->Close();
+  return table;
+}
+
+}  // namespace
+
+ReferenceTable::ReferenceTable(std::span<const Field> columns) {
+  for (Field f : columns) {
+    offsets_.push_back(rowWidth_);
+    widths_.push_back(f.width);
+    rowWidth_ += f.width;
+  }
+}
+
+std::string_view ReferenceTable::Text(std::int64_t row, int col) const {
+  if (row < 1 || row > count_ || col < 0 || col >= columns()) return {};
+  const auto c = static_cast<std::size_t>(col);
+  return std::string_view(bytes_).substr(static_cast<std::size_t>((row - 1) * rowWidth_ + offsets_[c]),
+                                         static_cast<std::size_t>(widths_[c]));
+}
+
+std::int64_t ReferenceTable::LastRowOf(std::string_view key) const {
+  const auto it = last_.find(key);
+  return it == last_.end() ? 0 : it->second;
+}
+
+void ReferenceTable::Add(std::string_view row) {
+  bytes_.append(row.substr(0, static_cast<std::size_t>(rowWidth_)));
+  bytes_.resize(static_cast<std::size_t>((count_ + 1) * rowWidth_), ' ');
+  ++count_;
+  last_.insert_or_assign(std::string(Text(count_, 0)), count_);
+}
+
+std::string RaceKeyOfRace(std::string_view raRecord) {
+  namespace ra = records::ra;
+  return Join(raRecord, {ra::kRacecourseCode, ra::kRaceYear, ra::kRaceMonthDay, ra::kRaceNumber});
+}
+
+std::string RaceKeyOfEntry(std::string_view seRecord) {
+  namespace se = records::se;
+  return Join(seRecord, {se::kRacecourseCode, se::kRaceYear, se::kRaceMonthDay, se::kRaceNumber});
+}
+
+std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId) {
+  auto it = dams_.find(damNumber);
+  if (it == dams_.end()) {
+    Dam dam;
+    // The dam's number is data: only a safe file name is opened.
+    if (auto file = RecordFile::Open(drive_, DosPath(kDamFolder, std::string(damNumber) + ".dat"), records::sk::kLength)) {
+      dam.readable = true;
+      std::string record;
+      for (std::int64_t i = 1; i <= file->Count(); ++i) {
+        if (!file->Read(i, record)) {
+          dam.readable = false;
+          dam.lastRecord.clear();
+          break;
+        }
+        dam.lastRecord.insert_or_assign(std::string(Sub(record, records::sk::kHorseId)), i);
+      }
+      (void)file->Close();
+    }
+    it = dams_.emplace(std::string(damNumber), std::move(dam)).first;
+  }
+  const Dam& dam = it->second;
+  if (!dam.readable) return {};
+  const auto found = dam.lastRecord.find(horseId);
+  const std::int64_t position = found == dam.lastRecord.end() ? 0 : found->second;
+  const std::string text = platform::DecimalText(position + 100);
+  return text.substr(text.size() - 2);
+}
+
+ReferenceTable LoadHorseTable(Drive& drive, FoalOrders& foalOrders) {
+  namespace um = records::um;
+  return Load(drive, kHorseInput, um::kLength, horse_table::kSources, Rows::kWholePart,
+              [&](std::string_view record, std::size_t, std::string& row) {
+                row.append(foalOrders.Of(Sub(record, um::PedigreeNumber(1)), Sub(record, um::kHorseId)));
+              });
+}
+
+ReferenceTable LoadBreedingTable(Drive& drive) {
+  return Load(drive, kBreedingInput, records::hn::kLength, breeding_table::kSources, Rows::kWholePart);
+}
+
+ReferenceTable LoadJockeyTable(Drive& drive) {
+  return Load(drive, kJockeyInput, records::ks::kLength, jockey_table::kSources, Rows::kNearest);
+}
+
+ReferenceTable LoadRaceTable(Drive& drive) {
+  return Load(drive, kRaceInput, records::ra::kLength, race_table::kSources, Rows::kNearest,
+              [](std::string_view record, std::size_t, std::string& row) { row.append(RaceKeyOfRace(record)); });
+}
+
+std::int64_t MarketPriceTable::LastRowOf(std::string_view horseId) const {
+  const auto it = last_.find(horseId);
+  return it == last_.end() ? 0 : it->second;
+}
+
+void MarketPriceTable::Add(MarketRow row) {
+  std::string key = row.horseId;
+  rows_.push_back(std::move(row));
+  last_.insert_or_assign(std::move(key), count());
+}
+
+MarketRow CutMarketLine(std::string_view line) {
+  namespace hs = records::hs;
+  records::FieldList f;
+  records::CutHsRecord(line, f);
+  auto date = [&](std::size_t first) {
+    return std::string(f[first]) + std::string(f[first + 1]) + std::string(f[first + 2]);
+  };
+  MarketRow row;
+  row.horseId = f[hs::kHorseIdField];
+  row.sale = {std::string(f[hs::kSaleCodeField]), std::string(f[hs::kSaleOrganiserField]),
+              std::string(f[hs::kSaleNameField]),  date(hs::kSaleStartDateField),
+              date(hs::kSaleEndDateField),         std::string(f[hs::kSaleAgeField]),
+              std::string(f[hs::kSalePriceField])};
+  return row;
+}
+
+platform::Result<MarketPriceTable> LoadMarketPriceTable(Drive& drive) {
+  MarketPriceTable table;
+  if (!drive.Exists(DosPath(kMarketInput))) return table;
+  auto reader = platform::LineReader::Open(drive, DosPath(kMarketInput));
+  if (!reader) return reader.status();
+  while (auto line = reader->Next()) table.Add(CutMarketLine(*line));
+  return table;
+}
+
+}  // namespace kvl::expanded

@@ -1,0 +1,25 @@
+// "表示": adds every horse of the active-horse list to List1 (as the name of
+// its expanded file) and rewrites the standard-time sample "KIJUNTIME.dat"
+// from their expanded records: 3- and 4-year-olds in central races of 2001
+// to 2008 over 1200, 1600, 1700, 1800 or 2000 metres. The step ends at its
+// first failure with a message box saying what failed.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "expanded/expanded_form.h"
+#include "platform/text_file.h"
+
+namespace kvl::expanded {
+
+inline constexpr std::string_view kActiveHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
+inline constexpr std::string_view kStandardTimeSample = "C:\\KVLQM7DPROJECT\\KIJUNTIME.dat";
+
+// The sample line of one expanded record, or nothing when it does not
+// qualify (a birth year that is not a number does not).
+std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord);
+
+void RunHorseListAndSample(FormKVLQM7DEXPDSETUP2019& form);
+
+}  // namespace kvl::expanded
