@@ -1,0 +1,90 @@
+// The preparation program run from its command line: the main form's button
+// opens the expanded-data form, whose steps and list then answer the words.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "expanded/fixture.h"
+
+namespace kvl::expanded {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// The program is built beside the test binary.
+std::filesystem::path Kvlprep() {
+  if (const char* dir = std::getenv("KVL_BINARY_DIR"); dir && *dir) return std::filesystem::path(dir) / "kvlprep";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kvlprep";
+}
+
+Outcome RunKvlprep(const std::filesystem::path& driveC, const std::string& words) {
+  Outcome o;
+  const std::filesystem::path err = driveC / "stderr.txt";
+  const std::string command = "'" + Kvlprep().string() + "' --headless --drive-c '" +
+                              driveC.string() + "' " + words + " 2>'" + err.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return o;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.err = kvl::testing::ReadBytes(err);
+  return o;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(KvlprepHeadless, OpensTheFormBuildsListsAndShowsAHorse) {
+  testing::DataFolder data;
+  const std::string id = "0000000001";
+  const testing::RaceKey race1{"05", "2005", "0612", "11"}, race2{"06", "2006", "0101", "02"};
+  data.Write("KETTONUM20200101.dat", testing::IdList({id}));
+  data.Write("KETTONUM20200101Q.dat", testing::IdList({id}));
+  data.Entries(id, {testing::Entry(id, race1, "J0001", 1), testing::Entry(id, race2, "J0001", 2)});
+  std::string race = testing::Race(race1, 3);
+  testing::Set(race, records::ra::kDistance, "1600");
+  data.Write("RAOPTION1NNEW.dat", race);
+  data.Write("UMOPTION1NNEW.dat", testing::HorseRecord(testing::Horse{id}));
+  data.Write("HSOPTION1NLONG.dat", testing::MarketLine(id, "M00001", "o", "n", "20030710", "20030712", "1", "100"));
+  data.Write("HAHAHAN/DAM00001.dat", testing::Join({testing::Offspring(id)}));
+
+  const Outcome r = RunKvlprep(data.dir.path(), "expd calc show List1=0");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 2u + 129u) << r.out;
+  EXPECT_EQ(lines[0], "終わり");
+  EXPECT_EQ(lines[1], "終わり");
+  EXPECT_EQ(lines[2], "\t前 1走\t前 2走");
+  EXPECT_EQ(lines[3], "レコードスペック\t" + testing::At(testing::Entry(id, race2, "J0001", 2), {0, 2}) + "\t" +
+                          testing::At(testing::Entry(id, race1, "J0001", 1), {0, 2}));
+  EXPECT_EQ(lines[2 + 77], "距離(m)\t    \t1600");  // the later run's race is missing
+  EXPECT_EQ(lines[2 + 121], "第何子\t01\t01");
+  EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + id + "EX.dat").size(), 2u * 1325u);
+  EXPECT_TRUE(data.Exists("KIJUNTIME.dat"));
+}
+
+TEST(KvlprepHeadless, TheFormOpensWithoutTheMarketInput) {
+  testing::DataFolder data;
+  const Outcome r = RunKvlprep(data.dir.path(), "KVLQM7DEXPD calc");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "終わり\n");
+}
+
+}  // namespace
+}  // namespace kvl::expanded
