@@ -127,12 +127,17 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
   bool folderExists = true;
   for (const std::string& part : parts) {
     fs::path exact = current / part;
+    // One lstat for a component spelled as it exists, the common case.
     if (folderExists && !Lexists(exact)) {
       const Index& index = FolderIndex(current);
-      if (auto it = index.find(Lower(part)); it != index.end() && !it->second.empty()) exact = current / it->second.front();
+      if (auto it = index.find(Lower(part)); it != index.end() && !it->second.empty()) {
+        exact = current / it->second.front();
+        folderExists = Lexists(exact);
+      } else {
+        folderExists = false;
+      }
     }
     current = std::move(exact);
-    if (folderExists) folderExists = Lexists(current);
   }
   return current;
 }

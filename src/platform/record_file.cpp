@@ -112,7 +112,9 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
   }
   const bool inCache = start >= cacheStart_ && start + length_ <= cacheStart_ + static_cast<std::int64_t>(cache_.size());
   if (!inCache && n == lastRead_ + 1 && start < size_) {
-    cache_.resize(std::max(kWindow, len));
+    // No larger than the rest of the file: the window is cleared to its size
+    // first, and most files a step opens are a few records long.
+    cache_.resize(std::max(len, std::min(kWindow, static_cast<std::size_t>(size_ - start))));
     std::size_t got = 0;
     if (!PreadAll(fd_, cache_.data(), cache_.size(), start, got)) {
       cache_.clear();
