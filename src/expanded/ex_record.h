@@ -169,6 +169,10 @@ constexpr Field PedigreeBlock(int k) { return Find(kRows, "PedigreeBlocks", k); 
 constexpr Field BlockBreedingNumber(int k) { return Find(kRows, "PedigreeBlocks", k, "BreedingNumber"); }
 constexpr Field BlockBirthYear(int k) { return Find(kRows, "PedigreeBlocks", k, "BirthYear"); }
 constexpr Field BlockBirthplace(int k) { return Find(kRows, "PedigreeBlocks", k, "Birthplace"); }
+// A block's members, from the start of the block.
+inline constexpr Field kInBlockBreedingNumber = Find(kPedigreeBlockElement, "BreedingNumber");
+inline constexpr Field kInBlockBirthYear = Find(kPedigreeBlockElement, "BirthYear");
+inline constexpr Field kInBlockBirthplace = Find(kPedigreeBlockElement, "Birthplace");
 inline constexpr Field kHorseName = Find(kRows, "HorseName");
 inline constexpr Field kSpare = Find(kRows, "Spare");
 inline constexpr Field kHorseSymbolCode = Find(kRows, "HorseSymbolCode");

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "conversion/failure_log.h"
 #include "conversion/id_list.h"
 #include "expanded/ex_record.h"
 #include "platform/record_file.h"
 #include "platform/sjis.h"
+#include "platform/text_file.h"
 #include "records/se.h"
 
 namespace kvl::expanded {
@@ -94,22 +96,22 @@ constexpr bool WidthsAgree() {
   for (const ColumnCopy& c : kJockeyCopies)
     if (jockey_table::kSources[static_cast<std::size_t>(c.column)].width != c.to.width) return false;
   for (const ColumnCopy& c : kBlockSources)
-    if (horse_table::kSources[static_cast<std::size_t>(c.column)].width != ex::BlockBreedingNumber(0).width) return false;
+    if (horse_table::kSources[static_cast<std::size_t>(c.column)].width != ex::kInBlockBreedingNumber.width) return false;
   return true;
 }
 static_assert(WidthsAgree());
 
 // Left-aligned, blank-padded, cut at the field's width.
-void Put(std::string& record, Field f, std::string_view text) {
-  char* out = record.data() + f.offset;
+void Put(char* record, Field f, std::string_view text) {
+  char* out = record + f.offset;
   const auto width = static_cast<std::size_t>(f.width);
   const std::size_t n = std::min(width, text.size());
   if (n) std::memcpy(out, text.data(), n);
   std::memset(out + n, ' ', width - n);
 }
 
-void CopyField(std::string& record, std::string_view from, const Copy& c) {
-  std::memcpy(record.data() + c.to.offset, from.data() + c.from.offset, static_cast<std::size_t>(c.to.width));
+void CopyField(char* record, std::string_view from, const Copy& c) {
+  std::memcpy(record + c.to.offset, from.data() + c.from.offset, static_cast<std::size_t>(c.to.width));
 }
 
 struct Tables {
@@ -125,48 +127,57 @@ struct Tables {
 std::string HorseTemplate(const Tables& t, const MarketPriceTable& market, std::string_view horseId) {
   static const std::string kUnknown = platform::Sjis("不明");
   std::string record(static_cast<std::size_t>(ex::kLength), '\0');
+  char* r = record.data();
 
   // A horse without a row gets blanks, never the previous horse's values.
   const std::int64_t k = t.horses.LastRowOf(horseId);
-  for (const ColumnCopy& c : kHorseCopies) Put(record, c.to, t.horses.Text(k, c.column));
+  for (const ColumnCopy& c : kHorseCopies) Put(r, c.to, t.horses.Text(k, c.column));
   for (const ColumnCopy& b : kBlockSources) {
     const Field block = b.to;
-    const Field number{block.offset, ex::BlockBreedingNumber(0).width};
-    const Field year{number.end(), ex::BlockBirthYear(0).width};
-    const Field place{year.end(), ex::BlockBirthplace(0).width};
+    const Field number{block.offset + ex::kInBlockBreedingNumber.offset, ex::kInBlockBreedingNumber.width};
+    const Field year{block.offset + ex::kInBlockBirthYear.offset, ex::kInBlockBirthYear.width};
+    const Field place{block.offset + ex::kInBlockBirthplace.offset, ex::kInBlockBirthplace.width};
     if (k == 0) {
-      Put(record, block, "");
+      Put(r, block, "");
       continue;
     }
     const std::int64_t v = t.breeding.LastRowOf(t.horses.Text(k, b.column));
     if (v == 0) {
-      Put(record, number, "00000000");
-      Put(record, year, "0000");
-      Put(record, place, kUnknown);
+      Put(r, number, "00000000");
+      Put(r, year, "0000");
+      Put(r, place, kUnknown);
     } else {
-      Put(record, number, t.breeding.Text(v, breeding_table::kBreedingNumber));
-      Put(record, year, t.breeding.Text(v, breeding_table::kBirthYear));
-      Put(record, place, t.breeding.Text(v, breeding_table::kBirthplace));
+      Put(r, number, t.breeding.Text(v, breeding_table::kBreedingNumber));
+      Put(r, year, t.breeding.Text(v, breeding_table::kBirthYear));
+      Put(r, place, t.breeding.Text(v, breeding_table::kBirthplace));
     }
   }
 
   const std::int64_t sale = market.LastRowOf(horseId);
   if (sale == 0) {
     const std::array<std::string_view, 7> defaults = {"", kUnknown, kUnknown, kUnknown, kUnknown, "", ""};
-    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(record, kSaleFields[i], defaults[i]);
+    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(r, kSaleFields[i], defaults[i]);
   } else {
     const MarketRow& row = market.Row(sale);
-    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(record, kSaleFields[i], row.sale[i]);
+    for (std::size_t i = 0; i < kSaleFields.size(); ++i) Put(r, kSaleFields[i], row.sale[i]);
   }
   return record;
 }
 
 // The race and jockey fields of one entry, blank when its race is missing,
 // never the previous entry's.
-void PutRace(std::string& record, const Tables& t, std::string_view entry) {
+void PutRace(char* record, const Tables& t, std::string_view entry) {
   const std::int64_t k = t.races.LastRowOf(RaceKeyOfEntry(entry));
-  for (std::size_t c = 1; c < race_table::kColumns.size(); ++c)
-    Put(record, race_table::kColumns[c].target, t.races.Text(k, static_cast<int>(c)));
+  if (k == 0) {
+    for (std::size_t c = 1; c < race_table::kColumns.size(); ++c) Put(record, race_table::kColumns[c].target, "");
+  } else {
+    // Every column has its field's width: a plain copy, once per entry.
+    const char* row = t.races.RowBytes(k).data();
+    for (std::size_t c = 1; c < race_table::kColumns.size(); ++c) {
+      const Field to = race_table::kColumns[c].target;
+      std::memcpy(record + to.offset, row + t.races.Offset(static_cast<int>(c)), static_cast<std::size_t>(to.width));
+    }
+  }
   const std::int64_t v = k == 0 ? 0 : t.jockeys.LastRowOf(entry.substr(static_cast<std::size_t>(se::kJockeyCode.offset),
                                                                        static_cast<std::size_t>(se::kJockeyCode.width)));
   for (const ColumnCopy& c : kJockeyCopies) Put(record, c.to, t.jockeys.Text(v, c.column));
@@ -178,14 +189,27 @@ bool CoursesQualify(std::string_view entry) {
   return course >= "01" && course <= "10";
 }
 
-// Expands one horse; a write that fails is returned for the closing message.
-platform::Status ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::string& horseId,
-                             std::string& entries, std::string& record) {
+// Rewrites one horse's file: emptied first, then one record per whole
+// entry, in one write.
+void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::string& horseId,
+                 conversion::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
   Drive& drive = form.drive();
-  auto exFile = RecordFile::Open(drive, DosPath(ex::kFolderDoubled, ex::FileName(horseId)), ex::kLength);
+  const DosPath exPath(ex::kFolderDoubled, ex::FileName(horseId));
+  // Deleted rather than truncated: a file system may write a truncated
+  // file's new content through at once.
+  (void)drive.Delete(exPath);
+  auto exFile = platform::TextWriter::Create(drive, exPath);
+  if (!exFile) {
+    failures.Note(exFile.status(), ex::kFolder);
+    return;
+  }
   // A missing entry file is created empty, as it always was.
   auto seFile = RecordFile::Open(drive, DosPath(kEntryFolder, horseId + ".dat"), se::kLength);
-  if (!exFile || !seFile) return platform::Status::Ok();
+  if (!seFile) {
+    failures.Note(seFile.status(), kEntryFolder);
+    failures.Note(exFile->Close(), ex::kFolder);
+    return;
+  }
 
   // Whole entries only; one that cannot be read ends the horse's file there.
   const std::int64_t whole = platform::WholeRecordCount(seFile->SizeBytes(), se::kLength);
@@ -193,12 +217,20 @@ platform::Status ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, co
   entries.clear();
   std::int64_t count = 0;
   for (; count < whole; ++count) {
-    if (!seFile->Read(count + 1, record)) break;
+    if (platform::Status s = seFile->Read(count + 1, record); !s) {
+      failures.Note(s, kEntryFolder);
+      break;
+    }
     entries.append(record);
   }
   (void)seFile->Close();
-  if (count == 0) return exFile->Close();
-  auto entry = [&](std::int64_t j) { return std::string_view(entries).substr(static_cast<std::size_t>(j - 1) * length, length); };
+  if (count == 0) {
+    failures.Note(exFile->Close(), ex::kFolder);
+    return;
+  }
+  auto entry = [&](std::int64_t j) {
+    return std::string_view(entries).substr(static_cast<std::size_t>(j - 1) * length, length);
+  };
 
   // The horse and its sale are looked up by the first entry run on a
   // central racecourse, else by the last entry.
@@ -213,16 +245,18 @@ platform::Status ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, co
   const std::string horse = HorseTemplate(t, form.marketPrices(), lookupId);
   form.host().ProcessEvents();
 
-  platform::Status written;
+  // Each record is built in place in the file's bytes.
+  out.clear();
   for (std::int64_t j = 1; j <= count; ++j) {
     const std::string_view e = entry(j);
-    record = horse;
-    for (const Copy& c : kEntryCopies) CopyField(record, e, c);
-    PutRace(record, t, e);
-    if (platform::Status s = exFile->Write(j, record); !s && written) written = s;
+    const std::size_t at = out.size();
+    out.append(horse);
+    char* rec = out.data() + at;
+    for (const Copy& c : kEntryCopies) CopyField(rec, e, c);
+    PutRace(rec, t, e);
   }
-  if (platform::Status s = exFile->Close(); !s && written) written = s;
-  return written;
+  failures.Note(exFile->Write(out), ex::kFolder);
+  failures.Note(exFile->Close(), ex::kFolder);
 }
 
 }  // namespace
@@ -232,13 +266,6 @@ void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
   std::vector<std::string> horses;
   if (auto list = conversion::ReadIdList(drive, DosPath(kHorseList))) horses = std::move(*list);
 
-  // Every listed horse's file is emptied before any is written.
-  for (const std::string& id : horses) {
-    const DosPath path(ex::kFolder, ex::FileName(id));
-    (void)drive.Delete(path);
-    if (auto file = RecordFile::Open(drive, path, ex::kLength)) (void)file->Close();
-  }
-
   Tables t;
   FoalOrders foalOrders(drive);
   t.horses = LoadHorseTable(drive, foalOrders);
@@ -246,12 +273,12 @@ void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
   t.jockeys = LoadJockeyTable(drive);
   t.races = LoadRaceTable(drive);
 
-  platform::Status firstFailure;
-  std::string entries, record;
-  for (const std::string& id : horses) {
-    platform::Status s = ExpandHorse(form, t, id, entries, record);
-    if (!s && firstFailure) firstFailure = s;
-  }
+  // Each horse's file is emptied as its turn comes rather than all at the
+  // start: no other step runs meanwhile, so the files end the same.
+  conversion::FailureLog failures(drive);
+  for (const platform::Status& s : foalOrders.failures()) failures.Note(s, kDamFolder);
+  std::string entries, out, record;
+  for (const std::string& id : horses) ExpandHorse(form, t, id, failures, entries, out, record);
   form.Text1.SetText("終わり");
 
   // Otherwise a missing folder looks like a normal end with empty files.
@@ -265,7 +292,11 @@ void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
     }
   }
   if (!missing.empty()) form.host().MessageBox("フォルダがありません: " + missing);
-  if (!firstFailure) form.host().MessageBox(firstFailure.why());
+  if (!failures.empty()) {
+    conversion::FormStorage unused;
+    conversion::StepContext context(drive, form.host(), unused, [&form](std::string text) { form.Text1.SetText(std::move(text)); });
+    failures.Report(context);
+  }
 }
 
 }  // namespace kvl::expanded

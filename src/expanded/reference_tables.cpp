@@ -108,11 +108,13 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
   if (it == dams_.end()) {
     Dam dam;
     // The dam's number is data: only a safe file name is opened.
-    if (auto file = RecordFile::Open(drive_, DosPath(kDamFolder, std::string(damNumber) + ".dat"), records::sk::kLength)) {
+    auto file = RecordFile::Open(drive_, DosPath(kDamFolder, std::string(damNumber) + ".dat"), records::sk::kLength);
+    if (file) {
       dam.readable = true;
       std::string record;
       for (std::int64_t i = 1; i <= file->Count(); ++i) {
-        if (!file->Read(i, record)) {
+        if (platform::Status s = file->Read(i, record); !s) {
+          failures_.push_back(s);
           dam.readable = false;
           dam.lastRecord.clear();
           break;
@@ -120,6 +122,8 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
         dam.lastRecord.insert_or_assign(std::string(Sub(record, records::sk::kHorseId)), i);
       }
       (void)file->Close();
+    } else {
+      failures_.push_back(file.status());
     }
     it = dams_.emplace(std::string(damNumber), std::move(dam)).first;
   }

@@ -56,6 +56,12 @@ class ReferenceTable {
   // The last row whose key is `key`; 0 when no row has it.
   std::int64_t LastRowOf(std::string_view key) const;
 
+  // Row `row` (from 1) whole, and where column `col` begins in it.
+  std::string_view RowBytes(std::int64_t row) const {
+    return std::string_view(bytes_).substr(static_cast<std::size_t>((row - 1) * rowWidth_), static_cast<std::size_t>(rowWidth_));
+  }
+  int Offset(int col) const { return offsets_[static_cast<std::size_t>(col)]; }
+
   // Appends a row: the texts of every column at their widths, in order.
   void Add(std::string_view row);
   int rowWidth() const { return rowWidth_; }
@@ -199,6 +205,8 @@ class FoalOrders {
   // 100, last two digits ("00" when absent); empty when the dam's number
   // cannot name a file or its file cannot be opened or read.
   std::string Of(std::string_view damNumber, std::string_view horseId);
+  // Why each dam's file that gave no order could not be opened or read.
+  const std::vector<platform::Status>& failures() const { return failures_; }
 
  private:
   struct Dam {
@@ -207,6 +215,7 @@ class FoalOrders {
   };
   platform::Drive& drive_;
   std::unordered_map<std::string, Dam, TextHash, std::equal_to<>> dams_;
+  std::vector<platform::Status> failures_;
 };
 
 // The four record tables, created anew by every build. A missing input is

@@ -265,7 +265,9 @@ TEST_F(Build, EveryListedHorseGetsAFileOfItsWholeEntriesOnly) {
   EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + emptyEntries + "EX.dat"), "");
   EXPECT_EQ(data.Expanded(partEntry).size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(data.dir.path() / "outsideEX.dat"));
-  EXPECT_TRUE(host.messages.empty());
+  // A horse id that cannot be a file name is passed over, and said.
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("../../outsideEX.dat"), std::string::npos) << host.messages[0];
   EXPECT_EQ(host.eventsProcessed, 1);  // once per horse with entries
 }
 
