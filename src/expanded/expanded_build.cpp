@@ -183,7 +183,7 @@ void PutRace(char* record, const Tables& t, std::string_view entry) {
   for (const ColumnCopy& c : kJockeyCopies) Put(record, c.to, t.jockeys.Text(v, c.column));
 }
 
-bool CoursesQualify(std::string_view entry) {
+bool IsCentralCourse(std::string_view entry) {
   const std::string_view course = entry.substr(static_cast<std::size_t>(se::kRacecourseCode.offset),
                                                static_cast<std::size_t>(se::kRacecourseCode.width));
   return course >= "01" && course <= "10";
@@ -236,7 +236,7 @@ void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::str
   // central racecourse, else by the last entry.
   std::int64_t chosen = count;
   for (std::int64_t j = 1; j <= count; ++j)
-    if (CoursesQualify(entry(j))) {
+    if (IsCentralCourse(entry(j))) {
       chosen = j;
       break;
     }

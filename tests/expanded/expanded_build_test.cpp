@@ -241,6 +241,9 @@ TEST_F(Build, AMissingRaceOrHorseGivesBlanksEvenAfterFoundOnes) {
     s.jockey = nullptr;
     EXPECT_EQ(got[2], Expected(s));
 
+    // No market line: the defaults, "不明" as its Shift-JIS bytes.
+    EXPECT_EQ(got[0].substr(43, 6 + 40), std::string(6, ' ') + "\x95\x73\x96\xbe" + std::string(36, ' '));
+
     Sources m;  // not in the horse table: blank horse fields and blocks
     m.entry = &missingEntry;
     m.race = &race1;
