@@ -18,10 +18,9 @@ struct Outcome {
   std::string out, err;
 };
 
-// The program is built beside the test binary.
 std::filesystem::path Kvlprep() {
-  if (const char* dir = std::getenv("KVL_BINARY_DIR"); dir && *dir) return std::filesystem::path(dir) / "kvlprep";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "kvlprep";
+  const char* dir = std::getenv("KVL_BINARY_DIR");
+  return std::filesystem::path(dir ? dir : ".") / "kvlprep";
 }
 
 Outcome RunKvlprep(const std::filesystem::path& driveC, const std::string& words) {
