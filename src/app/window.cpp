@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "platform/sjis.h"
@@ -57,6 +58,24 @@ class FormDialog : public QDialog {
   Form& form_;
 };
 
+// A modeless form's window: closing it closes the form.
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(Form& form) : QWidget(nullptr, Qt::Window), form_(&form) {}
+  void Forget() { form_ = nullptr; }
+  std::function<void()> onClosed;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (form_ && !form_->closed()) form_->Close();
+    QWidget::closeEvent(e);
+    if (onClosed) onClosed();
+  }
+
+ private:
+  Form* form_;
+};
+
 }  // namespace
 
 class FormWindow : public platform::FormView {
@@ -79,6 +98,7 @@ class FormWindow : public platform::FormView {
 
   void FormDestroyed(Form&) override {
     form_ = nullptr;
+    if (auto* w = dynamic_cast<FormWidget*>(widget_)) w->Forget();
     for (auto& [timer, q] : timers_) q->stop();
     timers_.clear();
     buttons_.clear();
@@ -313,11 +333,13 @@ void WindowHost::ShowModal(Form& form) {
 }
 
 void WindowHost::ShowModeless(std::unique_ptr<Form> form) {
-  auto* widget = new QWidget(nullptr, Qt::Window);
+  auto* widget = new FormWidget(*form);
   // Only the start form's window ends the program.
   widget->setAttribute(Qt::WA_QuitOnClose, false);
   widgets_.emplace_back(widget);
   Form& f = *form;
+  // A closed form gives its tables back once the event that closed it is done.
+  widget->onClosed = [this, &f] { QTimer::singleShot(0, [this, form = &f] { Release(form); }); };
   owned_.push_back(std::move(form));
   windows_.push_back(std::make_unique<FormWindow>(f, widget, *this));
   f.Load();
@@ -328,6 +350,13 @@ std::optional<std::filesystem::path> WindowHost::ChooseFolder(const std::string&
   const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title));
   if (dir.isEmpty()) return std::nullopt;
   return std::filesystem::path(dir.toStdString());
+}
+
+void WindowHost::Release(const Form* form) {
+  QWidget* widget = WindowOf(*form);
+  std::erase_if(windows_, [form](const auto& w) { return w->form() == form; });
+  std::erase_if(widgets_, [widget](const auto& w) { return w.get() == widget; });
+  std::erase_if(owned_, [form](const auto& f) { return f.get() == form; });
 }
 
 QWidget* WindowHost::ShowMain(Form& form) {

@@ -32,6 +32,9 @@ class WindowHost : public platform::Host {
   QWidget* WindowOf(const platform::Form& form) const;
 
  private:
+  // Destroys a closed modeless form with its window.
+  void Release(const platform::Form* form);
+
   std::string title_;
   std::vector<std::unique_ptr<FormWindow>> windows_;
   std::vector<std::unique_ptr<QWidget>> widgets_;

@@ -39,5 +39,33 @@ TEST(MainWindow, ShowsTheFormsButtonsAndStatusLine) {
   EXPECT_NE(answers.texts[0].find("CATEGORY2006"), std::string::npos);
 }
 
+// Each press opens one more independent form; closing one gives it back.
+TEST(MainWindow, OpensModelessFormsAndReleasesClosedOnes) {
+  kvl::testing::TestApp();
+  kvl::testing::TempDir dir;
+  platform::Drive drive(dir.path());
+  WindowHost host("kvlprep");
+  int alive = 0;
+  struct Counted : platform::Form {
+    Counted(platform::Host& h, int& alive) : Form(h, "Counted", "counted"), alive_(alive) { ++alive_; }
+    ~Counted() override { --alive_; }
+    int& alive_;
+  };
+  conversion::FormKVLQM7DPROJECTSETUP2019 form(
+      host, drive, [&alive](platform::Host& h, platform::Drive&) { return std::make_unique<Counted>(h, alive); });
+  QWidget* window = host.ShowMain(form);
+  auto* open = window->findChild<QPushButton*>("Command9");
+  QTest::mouseClick(open, Qt::LeftButton);
+  QTest::mouseClick(open, Qt::LeftButton);
+  EXPECT_EQ(alive, 2);
+  QWidget* counted = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "Counted" && w->isVisible()) counted = w;
+  ASSERT_NE(counted, nullptr);
+  counted->close();
+  QApplication::processEvents();
+  EXPECT_EQ(alive, 1);
+}
+
 }  // namespace
 }  // namespace kvl::app
