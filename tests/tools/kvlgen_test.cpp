@@ -17,6 +17,7 @@
 #include "platform/convert.h"
 #include "platform/sjis.h"
 #include "records/cut.h"
+#include "records/hs.h"
 #include "records/kinds.h"
 #include "support/temp_dir.h"
 
@@ -248,6 +249,316 @@ TEST_F(Generated, ExpectedRawFilesAreTheDeliveredRecordsCutAndBuilt) {
   for (const Delivered& r : *records_)
     if (Kind(r) == "HS") lines += r.bytes;
   EXPECT_EQ(Expected("HS20200101.dat"), lines);
+}
+
+// The stored records of each kind, from the expected raw files.
+class Stored : public Generated {
+ protected:
+  static std::vector<std::string_view> Of(const StoredKind& kind) {
+    static std::map<std::string_view, std::string> bytes;
+    std::string& b = bytes[kind.kind];
+    if (b.empty()) b = Expected(std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1)));
+    return Split(b, kind.recordLength);
+  }
+  static std::vector<std::string_view> Of(std::string_view kind) { return Of(*FindStoredKind(kind)); }
+  template <typename F>
+  static std::set<std::string_view> Keys(std::string_view kind, F field) {
+    std::set<std::string_view> keys;
+    for (std::string_view r : Of(kind)) keys.insert(field(r));
+    return keys;
+  }
+};
+
+TEST_F(Stored, EntriesNameExistingRacesHorsesJockeysTrainersAndOwners) {
+  const auto races = Keys("RA", [](std::string_view r) { return At(r, ra::kRaceId); });
+  const auto horses = Keys("UM", [](std::string_view r) { return At(r, um::kHorseId); });
+  const auto jockeys = Keys("KS", [](std::string_view r) { return At(r, ks::kJockeyCode); });
+  const auto trainers = Keys("CH", [](std::string_view r) { return At(r, ch::kTrainerCode); });
+  const auto owners = Keys("BN", [](std::string_view r) { return At(r, bn::kOwnerCode); });
+  const auto breeders = Keys("BR", [](std::string_view r) { return At(r, br::kBreederCode); });
+  for (std::string_view e : Of("SE")) {
+    ASSERT_TRUE(races.count(At(e, se::kRaceId))) << At(e, se::kRaceId);
+    ASSERT_TRUE(horses.count(At(e, se::kHorseId))) << At(e, se::kHorseId);
+    ASSERT_TRUE(jockeys.count(At(e, se::kJockeyCode))) << At(e, se::kJockeyCode);
+    ASSERT_TRUE(trainers.count(At(e, se::kTrainerCode))) << At(e, se::kTrainerCode);
+    ASSERT_TRUE(owners.count(At(e, se::kOwnerCode))) << At(e, se::kOwnerCode);
+  }
+  for (std::string_view h : Of("UM")) {
+    ASSERT_TRUE(trainers.count(At(h, um::kTrainerCode)));
+    ASSERT_TRUE(owners.count(At(h, um::kOwnerCode)));
+    ASSERT_TRUE(breeders.count(At(h, um::kBreederCode)));
+  }
+  for (std::string_view j : Of("KS")) ASSERT_TRUE(trainers.count(At(j, ks::kTrainerCode)));
+}
+
+TEST_F(Stored, OffspringAndMarketLinesNameTheirHorsesBreedersAndParents) {
+  const auto breeders = Keys("BR", [](std::string_view r) { return At(r, br::kBreederCode); });
+  std::map<std::string_view, std::string_view> offspring;  // horse id -> stored record
+  for (std::string_view s : Of("SK")) {
+    ASSERT_TRUE(breeders.count(At(s, sk::kBreederCode))) << At(s, sk::kBreederCode);
+    offspring[At(s, sk::kHorseId)] = s;
+  }
+  for (std::string_view h : Of("UM")) {
+    const auto it = offspring.find(At(h, um::kHorseId));
+    ASSERT_NE(it, offspring.end()) << "every race horse is someone's offspring";
+    EXPECT_EQ(At(it->second, sk::kSireNumber), At(h, um::PedigreeNumber(0)));
+    EXPECT_EQ(At(it->second, sk::kDamNumber), At(h, um::PedigreeNumber(1)));
+  }
+  const std::string lines = Expected("HS20200101.dat");
+  ASSERT_EQ(lines.size() % hs::kLength, 0u);
+  for (std::string_view line : Split(lines, hs::kLength)) {
+    const auto it = offspring.find(At(line, hs::kHorseId));
+    ASSERT_NE(it, offspring.end()) << At(line, hs::kHorseId);
+    // The lines keep the delivered ten characters of both parents.
+    EXPECT_EQ(Narrow(Narrowing::kBreedingNumber, At(line, hs::kSireBreedingNumber)), At(it->second, sk::kSireNumber));
+    EXPECT_EQ(Narrow(Narrowing::kBreedingNumber, At(line, hs::kDamBreedingNumber)), At(it->second, sk::kDamNumber));
+  }
+}
+
+// Ancestors are breeding horses whose eight stored characters stand for one
+// delivered number each; the sires are all there, a few dams by design not,
+// and an unknown dam is all zeros.
+TEST_F(Stored, PedigreesNameBreedingHorsesByUniqueNarrowedNumbers) {
+  std::map<std::string, std::string_view> deliveredOf;
+  FieldList fields;
+  std::string record;
+  for (const Delivered& r : *records_) {
+    if (Kind(r) != "HN") continue;
+    const std::string_view number = r.bytes.substr(static_cast<std::size_t>(FindDelivered(hn::kRows, "BreedingNumber").offset), 10);
+    Cut(hn::kLayout, r.bytes, fields);
+    Build(hn::kLayout, fields, record);
+    auto [it, fresh] = deliveredOf.emplace(std::string(At(record, hn::kBreedingNumber)), number);
+    ASSERT_TRUE(fresh || it->second == number) << "two breeding numbers narrow to " << it->first;
+  }
+  const auto known = Keys("HN", [](std::string_view r) { return At(r, hn::kBreedingNumber); });
+  int unknownDams = 0, missingDams = 0, horses = 0;
+  for (std::string_view h : Of("UM")) {
+    ++horses;
+    ASSERT_TRUE(known.count(At(h, um::PedigreeNumber(0)))) << "sire " << At(h, um::PedigreeNumber(0));
+    const std::string_view dam = At(h, um::PedigreeNumber(1));
+    if (dam == "00000000") {
+      ++unknownDams;
+    } else if (!known.count(dam)) {
+      ++missingDams;
+    }
+  }
+  EXPECT_GE(unknownDams, 1);
+  EXPECT_GE(missingDams, 1);
+  EXPECT_LT(missingDams * 10, horses);
+}
+
+TEST_F(Stored, RacesCoverCoursesDaysTracksGoingsAndDistanceBands) {
+  std::set<std::string> courseDays, tracks, goings, bands;
+  for (std::string_view r : Of("RA")) {
+    if (At(r, ra::kDataKind) != "7") continue;
+    const auto date = platform::ParseDate(At(r, ra::kRaceYear), At(r, ra::kRaceMonthDay).substr(0, 2), At(r, ra::kRaceMonthDay).substr(2));
+    ASSERT_TRUE(date);
+    courseDays.insert(std::string(At(r, ra::kRacecourseCode)) + (platform::Weekday(*date) == 6 ? " Saturday" : " other"));
+    const int track = std::stoi(std::string(At(r, ra::kTrackCode)));
+    const std::string surface = track <= 22 ? "turf" : track <= 29 ? "dirt" : track >= 51 && track <= 59 ? "jumps" : "none";
+    tracks.insert(surface + " " + std::string(At(r, ra::kTrackCode)));
+    goings.insert("turf " + std::string(At(r, ra::kTurfGoingCode)));
+    goings.insert("dirt " + std::string(At(r, ra::kDirtGoingCode)));
+    const int metres = std::stoi(std::string(At(r, ra::kDistance)));
+    if (surface != "jumps") bands.insert(surface + (metres <= 1600 ? " short" : metres <= 2200 ? " middle" : " long"));
+  }
+  for (int c = 1; c <= 10; ++c) {
+    const std::string code = (c < 10 ? "0" : "") + std::to_string(c);
+    EXPECT_TRUE(courseDays.count(code + " Saturday")) << code;
+    EXPECT_TRUE(courseDays.count(code + " other")) << code;
+  }
+  for (const char* t : {"turf 10", "turf 11", "turf 17", "turf 22", "dirt 23", "dirt 24", "dirt 29", "jumps 51", "jumps 59"})
+    EXPECT_TRUE(tracks.count(t)) << t;
+  for (const char* s : {"turf", "dirt"})
+    for (const char* g : {"1", "2", "3", "4"}) EXPECT_TRUE(goings.count(std::string(s) + " " + g)) << s << g;
+  for (const char* s : {"turf", "dirt"})
+    for (const char* b : {" short", " middle", " long"}) EXPECT_TRUE(bands.count(std::string(s) + b)) << s << b;
+  for (const auto& t : tracks) EXPECT_FALSE(t.starts_with("none")) << t;
+}
+
+// Every kind repeats keys with other creation dates, and among the repeats
+// are data kinds the deduplication does not keep.
+TEST_F(Stored, KeysRepeatWithOtherDatesAndDataKinds) {
+  struct Case {
+    std::string_view kind;
+    std::vector<Field> key;
+    std::string_view kept;  // empty: every data kind is kept
+  };
+  const std::vector<Case> cases = {
+      {"RA", {ra::kRaceYear, ra::kRaceMonthDay, ra::kRacecourseCode, ra::kRaceNumber}, "7BA"},
+      {"SE", {se::kRaceYear, se::kRaceMonthDay, se::kRaceNumber, se::kHorseNumber, se::kHorseId}, "7BA"},
+      {"UM", {um::kHorseId}, "12349"},
+      {"HN", {hn::kBreedingNumber}, "12"},
+      {"SK", {sk::kHorseId}, "12"},
+      {"KS", {ks::kJockeyCode}, "12"},
+      {"CH", {ch::kTrainerCode}, "12"},
+      {"BR", {br::kBreederCode}, ""},
+      {"BN", {bn::kOwnerCode}, ""},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::vector<std::string_view>> byKey;
+    for (std::string_view r : Of(c.kind)) {
+      std::string key;
+      for (Field f : c.key) key += At(r, f);
+      byKey[key].push_back(r);
+    }
+    int repeated = 0, otherDates = 0, mixedKinds = 0;
+    const Field made = Find(kRecordId, "MadeDate");
+    const Field dataKind = Find(kRecordId, "DataKind");
+    for (const auto& [key, rs] : byKey) {
+      if (rs.size() < 2) continue;
+      ++repeated;
+      std::set<std::string_view> dates, kinds;
+      bool dropped = false;
+      for (std::string_view r : rs) {
+        dates.insert(At(r, made));
+        kinds.insert(At(r, dataKind));
+        dropped = dropped || (!c.kept.empty() && c.kept.find(At(r, dataKind)) == std::string_view::npos);
+      }
+      otherDates += dates.size() > 1 ? 1 : 0;
+      mixedKinds += kinds.size() > 1 && dropped ? 1 : 0;
+    }
+    EXPECT_GE(repeated, 2) << c.kind;
+    EXPECT_GE(otherDates, 2) << c.kind;
+    if (!c.kept.empty()) {
+      EXPECT_GE(mixedKinds, 1) << c.kind;
+    }
+  }
+}
+
+TEST_F(Stored, EntriesHoldResultsScratchingsAndCorrectedVersions) {
+  std::set<std::string_view> abnormal;
+  int timed = 0, placedLower = 0;
+  std::map<std::string, std::set<std::string_view>> horsesOfSlot;  // race, horse number, jockey
+  for (std::string_view e : Of("SE")) {
+    abnormal.insert(At(e, se::kAbnormalityCode));
+    timed += At(e, se::kFinishTime) != "0000" ? 1 : 0;
+    placedLower += At(e, se::kArrivalOrder) != At(e, se::kFinalOrder) ? 1 : 0;
+    if (At(e, se::kDataKind) == "7")
+      horsesOfSlot[std::string(At(e, se::kRaceId)) + std::string(At(e, se::kHorseNumber)) + std::string(At(e, se::kJockeyCode))].insert(
+          At(e, se::kHorseId));
+  }
+  for (const char* code : {"0", "1", "2", "4"}) EXPECT_TRUE(abnormal.count(code)) << code;
+  EXPECT_GT(timed, 1000);
+  EXPECT_GE(placedLower, 1);
+  // An entry first delivered under another horse's id: two kept versions of
+  // one ride.
+  int corrected = 0;
+  for (const auto& [slot, horses] : horsesOfSlot) corrected += horses.size() > 1 ? 1 : 0;
+  EXPECT_GE(corrected, 2);
+}
+
+TEST_F(Stored, SomeLongNamesAreCutThroughADoubleByteCharacter) {
+  for (const auto& [kind, field] : {std::pair{"UM", FindDelivered(um::kRows, "BreederName")}, std::pair{"BR", FindDelivered(br::kRows, "BreederName")}}) {
+    int split = 0, whole = 0;
+    for (const Delivered& r : *records_) {
+      if (Kind(r) != kind) continue;
+      const std::string_view name = r.bytes.substr(static_cast<std::size_t>(field.offset), 72);
+      if (name.back() == ' ') continue;
+      (platform::EndsInsideCharacter(name.substr(0, 70)) ? split : whole) += 1;
+    }
+    EXPECT_GE(split, 1) << kind;
+    EXPECT_GE(whole, 1) << kind;
+  }
+}
+
+TEST_F(Stored, SomeFemaleLinesAreTwelveDeepAndOthersShort) {
+  std::map<std::string_view, std::string_view> damOf;  // mares with a known dam
+  for (std::string_view r : Of("HN"))
+    if (At(r, hn::kSexCode) == "2" && At(r, hn::kDamBreedingNumber) != "00000000") damOf[At(r, hn::kBreedingNumber)] = At(r, hn::kDamBreedingNumber);
+  std::map<int, int> depths;
+  for (const auto& [mare, dam] : damOf) {
+    int found = 0;
+    for (std::string_view d = dam; found < 11 && damOf.count(d); d = damOf[d]) ++found;
+    ++depths[found];
+  }
+  EXPECT_GE(depths[11], 5) << "all eleven look-ups succeed";
+  int shortLines = 0;
+  for (int k = 0; k <= 3; ++k) shortLines += depths[k];
+  EXPECT_GE(shortLines, 5);
+}
+
+TEST_F(Stored, HorsesCountTheirEntriesAndSomeDeregisteredNeverRan) {
+  std::map<std::string_view, int> entries;
+  std::set<std::string> seen;
+  for (std::string_view e : Of("SE")) {
+    const std::string key = std::string(At(e, se::kRaceId)) + std::string(At(e, se::kHorseId));
+    if (At(e, se::kDataKind) != "2" && seen.insert(key).second) ++entries[At(e, se::kHorseId)];
+  }
+  int deregisteredWithout = 0, listed = 0, matching = 0;
+  for (std::string_view h : Of("UM")) {
+    const std::string_view count = At(h, um::kRegisteredRaceCount);
+    if (At(h, um::kDeregisteredFlag) == "1" && count == "000") ++deregisteredWithout;
+    if (At(h, um::kDataKind) != "1" || count == "000") continue;
+    ++listed;
+    matching += std::stoi(std::string(count)) == entries[At(h, um::kHorseId)] ? 1 : 0;
+  }
+  EXPECT_GE(deregisteredWithout, 3);
+  EXPECT_GT(matching * 10, listed * 8) << "most horse records count the horse's entries";
+}
+
+// The inputs prepared outside: stored layouts of whole records, fewer keys
+// than the delivery has, a few keys twice.
+TEST_F(Stored, OutsideInputsHaveTheStoredLayoutsWithGapsAndRepeats) {
+  struct Case {
+    const char* file;
+    std::string_view kind;
+    std::vector<Field> key;
+  };
+  const std::vector<Case> cases = {
+      {"RAOPTION1NNEW.dat", "RA", {ra::kRacecourseCode, ra::kRaceYear, ra::kRaceMonthDay, ra::kRaceNumber}},
+      {"UMOPTION1NNEW.dat", "UM", {um::kHorseId}},
+      {"KSOPTION1NNEW.dat", "KS", {ks::kJockeyCode}},
+      {"HNOPTION1NNEW.dat", "HN", {hn::kBreedingNumber}},
+  };
+  for (const Case& c : cases) {
+    const StoredKind& kind = *FindStoredKind(c.kind);
+    const std::string bytes = Outside(c.file);
+    ASSERT_EQ(bytes.size() % static_cast<std::size_t>(kind.recordLength), 0u) << c.file;
+    auto keyOf = [&c](std::string_view r) {
+      std::string key;
+      for (Field f : c.key) key += At(r, f);
+      return key;
+    };
+    std::map<std::string, int> outside;
+    std::map<std::string, std::string_view> last;
+    for (std::string_view r : Split(bytes, kind.recordLength)) {
+      ASSERT_EQ(r.substr(0, 2), c.kind) << c.file;
+      ASSERT_TRUE(r.ends_with("\r\n")) << c.file;
+      ++outside[keyOf(r)];
+      last[keyOf(r)] = r;
+    }
+    std::set<std::string> delivered;
+    std::set<std::string_view> storedRecords;
+    for (std::string_view r : Of(kind)) {
+      delivered.insert(keyOf(r));
+      storedRecords.insert(r);
+    }
+    int missing = 0, twice = 0;
+    for (const std::string& k : delivered) missing += outside.count(k) ? 0 : 1;
+    for (const auto& [k, n] : outside) {
+      EXPECT_TRUE(delivered.count(k)) << c.file << " " << k;
+      twice += n > 1 ? 1 : 0;
+    }
+    EXPECT_GE(missing, 1) << c.file;
+    EXPECT_GE(twice, 1) << c.file;
+    // The row that wins a repeated key is one the delivery holds.
+    for (const auto& [k, n] : outside) {
+      if (n > 1 && c.kind != "UM") {
+        EXPECT_TRUE(storedRecords.count(last[k])) << c.file << " " << k;
+      }
+    }
+  }
+  const std::string market = Outside("HSOPTION1NLONG.dat");
+  ASSERT_EQ(market.size() % hs::kLength, 0u);
+  std::map<std::string_view, int> sales;
+  for (std::string_view line : Split(market, hs::kLength)) {
+    ASSERT_EQ(line.find("\r\n"), static_cast<std::size_t>(hs::kLength - 2));
+    ++sales[At(line, hs::kHorseId)];
+  }
+  int twice = 0;
+  for (const auto& [horse, n] : sales) twice += n > 1 ? 1 : 0;
+  EXPECT_GE(twice, 1);
 }
 
 }  // namespace

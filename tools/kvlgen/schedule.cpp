@@ -26,6 +26,10 @@ int PickWeighted(Rng& rng, const std::array<T, N>& table) {
   return rng.Weighted(weights);
 }
 
+// A day moved on past the end of its year goes back 52 weeks, keeping its
+// weekday.
+int SameYear(int days, int year) { return YmdOf(days).year > year ? days - 364 : days; }
+
 int FirstSaturday(int year) {
   const int jan1 = DaysOf(year, 1, 1);
   return jan1 + (6 - WeekdayOf(jan1) + 7) % 7;
@@ -170,7 +174,7 @@ void BuildRaceDays(World& w) {
   Rng rng(Mix(w.seed, kDayPhase, 0));
   const int total = w.counts.races;
   const int abroad = std::max(2, total * 2 / 100);
-  const int local = std::max(4, total * 20 / 100);
+  const int local = std::max(4, total * 10 / 100);
   const int central = total - abroad - local;
   const int perDay = std::clamp(central / 240, 4, 12);
   const int centralDays = std::max(2 * kCentralCourses, (central + perDay - 1) / perDay);
@@ -207,11 +211,12 @@ void BuildRaceDays(World& w) {
       date += k < 50 ? 0 : k < 96 ? 1 : 2;
       course = CourseOfGroup(rng, true, false);
     }
+    date = SameYear(date, year);
     for (int tries = 0; !take(date, course); ++tries) {
       if (slot < 0 && tries < 20) {
         course = CourseOfGroup(rng, true, false);
       } else {
-        date += 7;
+        date = SameYear(date + 7, year);
       }
     }
     RaceDay day;
@@ -225,7 +230,7 @@ void BuildRaceDays(World& w) {
     const int year = kFirstRaceYear + static_cast<int>(static_cast<long long>(assigned) * years / local);
     int date = DaysOf(year, 1, 1) + rng.Below(365);
     int course = CourseOfGroup(rng, false, false);
-    while (!take(date, course)) ++date;
+    while (!take(date, course)) date = SameYear(date + 1, year);
     RaceDay day;
     day.days = date;
     day.course = course;
@@ -235,9 +240,9 @@ void BuildRaceDays(World& w) {
   }
   for (int a = 0; a < abroad; ++a) {
     const int year = kFirstRaceYear + a * years / abroad;
-    int date = FirstSaturday(year) + 1 + 7 * rng.Below(52);
+    int date = SameYear(FirstSaturday(year) + 1 + 7 * rng.Below(52), year);
     int course = CourseOfGroup(rng, false, true);
-    while (!take(date, course)) date += 7;
+    while (!take(date, course)) date = SameYear(date + 7, year);
     RaceDay day;
     day.days = date;
     day.course = course;
@@ -409,11 +414,11 @@ void RunRaces(World& w) {
       if (course.abroad) {
         want = rng.Between(1, 3);
       } else if (!course.central) {
-        want = rng.Between(2, 5);
+        want = rng.Between(3, 6);
       } else if (r.surface == Surface::kJumps) {
         want = rng.Between(8, 14);
       } else {
-        want = 18 - rng.Below(5) - rng.Below(6);
+        want = 18 - rng.Below(3) - rng.Below(4);
       }
       int from = 0, to = 0;
       AgeRange(r.raceType, year, from, to);
@@ -592,7 +597,7 @@ void RunRaces(World& w) {
     }
     for (int h : usedToday) {
       --runsLeft[static_cast<std::size_t>(h)];
-      resting.push({day.days + 14 + rng.Below(50), h});
+      resting.push({day.days + 14 + rng.Below(42), h});
     }
   }
   w.lastDays = w.days.empty() ? DaysOf(kLastRaceYear, 12, 31) : w.days.back().days + 1;

@@ -63,7 +63,7 @@ Plan PlanOf(const World& w, Kind kind, int index) {
       // A few people's latest record is a deletion; never the first three
       // jockeys, whom the statistics rely on.
       if (index >= 3 && (index % 29 == 8 || rng.PerMille(10))) p.current.kind = '0';
-      p.older = index % 5 == 1 || rng.PerMille(350);
+      p.older = p.current.kind == '0' || index % 5 == 1 || rng.PerMille(350);
       p.old = Version{'1', last - 365 + rng.Below(30)};
       break;
     }

@@ -262,7 +262,7 @@ void BuildFoals(World& w) {
     ho.careerStart = DaysOf(year + 2, 6, 1) + rng.Below(300);
     ho.careerEnd = ho.careerStart + 365 * rng.Between(1, 5) + rng.Below(365);
     ho.registeredDays = ho.careerStart - rng.Between(30, 200);
-    ho.plannedRuns = rng.PerMille(50) ? 0 : 1 + rng.Below(12) + rng.Below(12);
+    ho.plannedRuns = rng.PerMille(50) ? 0 : 1 + rng.Below(15) + rng.Below(15);
     if (ho.careerEnd < lastDays || (ho.plannedRuns == 0 && rng.PerMille(500)))
       ho.deregisteredDays = std::min(lastDays, ho.careerEnd + rng.Below(60));
     ho.ability = static_cast<float>(rng.Normal());
