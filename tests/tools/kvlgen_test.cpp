@@ -116,9 +116,13 @@ std::unique_ptr<TempDir> Generated::dir_;
 std::vector<std::pair<std::string, std::string>>* Generated::files_ = nullptr;
 std::vector<Delivered>* Generated::records_ = nullptr;
 
+// The second run writes over an earlier delivery, whose files must not
+// stay behind to be served with the new ones.
 TEST(Kvlgen, SameSeedAndSizeGiveTheSameBytes) {
   TempDir dir;
   const fs::path err = dir.path() / "err.txt";
+  fs::create_directories(dir.path() / "b" / "out");
+  kvl::testing::WriteBytes(dir.path() / "b" / "out" / "0999_RACE.dat", "RA");
   for (const char* run : {"a", "b", "c"}) {
     const std::string seed = std::string(run) == "c" ? "8" : "7";
     const fs::path root = dir.path() / run;
@@ -559,6 +563,77 @@ TEST_F(Stored, OutsideInputsHaveTheStoredLayoutsWithGapsAndRepeats) {
   int twice = 0;
   for (const auto& [horse, n] : sales) twice += n > 1 ? 1 : 0;
   EXPECT_GE(twice, 1);
+}
+
+// Values that single steps look for.
+TEST_F(Stored, ValuesTheLaterStepsLookFor) {
+  // A veteran jockey's career passes 32767 dirt starts; delivered yearly
+  // money is ten digits whose last one the stored record drops.
+  int veterans = 0;
+  for (std::string_view j : Of("KS")) {
+    const std::string_view career = At(j, ks::YearlyResults(2));
+    long long dirt = 0;
+    for (int band = 3; band < 6; ++band)
+      for (int k = 0; k < 6; ++k) dirt += std::stoll(std::string(At(career, results::PlacingsByDistance(band)).substr(static_cast<std::size_t>(6 * k), 6)));
+    veterans += dirt > 32767 ? 1 : 0;
+  }
+  EXPECT_GE(veterans, 1);
+  int tenDigits = 0;
+  const Field money = FindDelivered(ks::kRows, "YearlyResults", 2, "FlatMainPrizeTotal");
+  for (const Delivered& r : *records_)
+    if (Kind(r) == "KS" && r.bytes[static_cast<std::size_t>(money.end() - 1)] != '0') ++tenDigits;
+  EXPECT_GE(tenDigits, 3);
+
+  // The busiest sire's offspring ran in every group of the statistics.
+  std::map<std::string_view, std::vector<int>> starts;
+  std::set<std::string_view> horses;
+  for (std::string_view h : Of("UM")) {
+    if (!horses.insert(At(h, um::kHorseId)).second) continue;
+    std::vector<int>& groups = starts[At(h, um::PedigreeNumber(0))];
+    groups.resize(25);
+    for (int g = 0; g < 25; ++g) {
+      const Field f = g < 7 ? um::PlacingsByTrack(g) : g < 19 ? um::PlacingsByGoing(g - 7) : um::PlacingsByDistance(g - 19);
+      for (int k = 0; k < 6; ++k) groups[static_cast<std::size_t>(g)] += std::stoi(std::string(At(h, f).substr(static_cast<std::size_t>(3 * k), 3)));
+    }
+  }
+  int everyGroup = 0;
+  for (const auto& [sire, groups] : starts) everyGroup += std::count(groups.begin(), groups.end(), 0) == 0 ? 1 : 0;
+  EXPECT_GE(everyGroup, 1);
+
+  // Runs for the standard-time sample: 3- and 4-year-olds in 2001 to 2008
+  // on a central course over one of five distances in a money class; runs
+  // from 2014 on for the factor set-ups; horses whose last run is before
+  // 2000.
+  std::map<std::string_view, std::string_view> races;
+  for (std::string_view r : Of("RA")) races[At(r, ra::kRaceId)] = r;
+  std::map<std::string_view, std::string_view> lastYear;
+  int sample = 0, recent = 0;
+  for (std::string_view e : Of("SE")) {
+    if (At(e, se::kDataKind) != "7") continue;
+    const std::string_view race = races[At(e, se::kRaceId)];
+    const std::string_view year = At(e, se::kRaceYear);
+    std::string_view& last = lastYear[At(e, se::kHorseId)];
+    last = std::max(last, year);
+    const std::string_view age = At(e, Find(se::kRows, "HorseAge"));
+    const std::string_view distance = At(race, ra::kDistance), youngest = At(race, ra::AgeConditionCode(4));
+    const bool distanceKept = distance == "1200" || distance == "1600" || distance == "1700" || distance == "1800" || distance == "2000";
+    if (year >= "2001" && year <= "2008" && (age == "03" || age == "04") && distanceKept && youngest >= "005" && youngest <= "100") ++sample;
+    recent += year >= "2014" ? 1 : 0;
+  }
+  EXPECT_GE(sample, 20);
+  EXPECT_GE(recent, 100);
+  int retiredEarly = 0;
+  for (const auto& [horse, year] : lastYear) retiredEarly += year < "2000" ? 1 : 0;
+  EXPECT_GE(retiredEarly, 5);
+
+  // Breeding horses without a dam, and a name holding a double quote.
+  int noDam = 0, quoted = 0;
+  for (std::string_view h : Of("HN")) {
+    noDam += At(h, hn::kDamBreedingNumber) == "00000000" ? 1 : 0;
+    quoted += At(h, hn::kHorseName).find('"') != std::string_view::npos ? 1 : 0;
+  }
+  EXPECT_GE(noDam, 1);
+  EXPECT_GE(quoted, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "kvlgen/calendar.h"
@@ -338,10 +340,37 @@ long long EstimatedBytes(const World& w) {
          static_cast<long long>(w.breeders.size() + static_cast<std::size_t>(w.owners)) * 650;
 }
 
+// A delivery file's name: four digits, an underscore, four capitals, ".dat".
+bool IsDeliveryName(const std::string& n) {
+  if (n.size() != 13 || n[4] != '_' || n.substr(9) != ".dat") return false;
+  for (int i = 0; i < 4; ++i)
+    if (n[static_cast<std::size_t>(i)] < '0' || n[static_cast<std::size_t>(i)] > '9' || n[static_cast<std::size_t>(5 + i)] < 'A' ||
+        n[static_cast<std::size_t>(5 + i)] > 'Z')
+      return false;
+  return true;
+}
+
+// The files of an earlier delivery in the same folder would be served
+// along with this one's; other files are left, with a warning.
+std::string ClearEarlierDelivery(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file()) continue;
+    if (IsDeliveryName(name)) {
+      if (!std::filesystem::remove(e.path(), ec)) return "cannot remove the earlier " + e.path().string();
+    } else if (name[0] != '.') {
+      std::fprintf(stderr, "kvlgen: warning: %s is not part of the delivery\n", e.path().string().c_str());
+    }
+  }
+  return ec ? "cannot read the folder " + dir : "";
+}
+
 }  // namespace
 
 std::string WriteDelivery(const Book& b, const std::string& outDir, const std::string& expectDir) {
   const World& w = b.w;
+  if (std::string e = ClearEarlierDelivery(outDir); !e.empty()) return e;
   std::array<OutFile, 10> expect;
   if (!expectDir.empty())
     for (int k = 0; k < 10; ++k)

@@ -13,6 +13,12 @@
 int main(int argc, char** argv) {
   using namespace kvlgen;
   const std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   const Parsed parsed = ParseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "kvlgen: %s\n%s", parsed.error.c_str(), kUsage);

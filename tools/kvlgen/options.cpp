@@ -122,10 +122,8 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
   if (!haveOut) return {std::nullopt, "the output folder OUT is missing"};
   if (scale) {
     o.counts = ScaledCounts(*scale);
-    o.full = *scale >= 0.1;
   } else if (size == "full") {
     o.counts = FullCounts();
-    o.full = true;
   } else {
     o.counts = SmallCounts();
   }

@@ -32,7 +32,6 @@ struct Options {
   std::string out;
   std::uint64_t seed = 1;
   Counts counts;
-  bool full = false;  // the national scale: large delivery files
   std::string expectDir;
   std::string outsideDir;
 };
@@ -46,6 +45,12 @@ struct Parsed {
 Parsed ParseOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
-    "usage: kvlgen OUT [--seed N] [--size small|full | --scale F] [--expect DIR] [--outside DIR]\n";
+    "usage: kvlgen OUT [--seed N] [--size small|full | --scale F] [--expect DIR] [--outside DIR]\n"
+    "  OUT            the delivery folder, created when missing\n"
+    "  --seed N       another world of the same size (default 1)\n"
+    "  --size S       small (default: a few hundred races) or full (the national scale)\n"
+    "  --scale F      every count of the full size times F, 0 < F <= 1\n"
+    "  --expect DIR   the raw files the set-up download must store from OUT\n"
+    "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside\n";
 
 }  // namespace kvlgen
