@@ -1,5 +1,6 @@
 #include "kvlgen/names.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>

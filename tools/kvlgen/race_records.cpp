@@ -214,11 +214,11 @@ void WriteSe(const Book& b, int entry, const Version& v, bool results, int horse
   out.Text(kJockeyShortName, b.names.jockeys[static_cast<std::size_t>(e.jockey)].shortName);
   out.Char(kApprenticeCode, j.apprentice);
   out.Char(kApprenticeCodeBefore, '0');
+  // A horse withdrawn before the race was neither weighed nor ran.
   const bool ran = results && Started(e);
-  const bool weighed = results && (e.abnormality == '0' || Started(e));
-  out.Num(kBodyWeight, weighed ? e.bodyWeight : 0);
-  out.Char(kBodyWeightChangeSign, !weighed || e.weightChange == 0 ? ' ' : e.weightChange > 0 ? '+' : '-');
-  out.Num(kBodyWeightChange, weighed ? e.weightChange : 0);
+  out.Num(kBodyWeight, ran ? e.bodyWeight : 0);
+  out.Char(kBodyWeightChangeSign, !ran || e.weightChange == 0 ? ' ' : e.weightChange > 0 ? '+' : '-');
+  out.Num(kBodyWeightChange, ran ? e.weightChange : 0);
   out.Char(kAbnormalityCode, results ? e.abnormality : '0');
   out.Num(kArrivalOrder, results ? e.arrival : 0);
   out.Num(kFinalOrder, results ? e.final : 0);

@@ -345,99 +345,295 @@ int WinnerSpeed(const Race& r, const RaceDay& day) {
   return v - (r.distance - 1200) / 30 + (r.cls > 0 ? 4 * r.cls : 0);
 }
 
+int BirthYearOf(const World& w, int horse) {
+  return YmdOf(w.foals[static_cast<std::size_t>(w.horses[static_cast<std::size_t>(horse)].foal)].birthDays).year;
+}
+
+// Horses ready to run, by birth year; a horse that ran rests a few weeks,
+// one whose career is over or whose runs are used up leaves for good.
+class ReadyHorses {
+ public:
+  explicit ReadyHorses(const World& w) : w_(w), pools_(kLastFoalYear - kFirstFoalYear + 1), slot_(w.horses.size(), -1), runsLeft_(w.horses.size()) {
+    for (std::size_t h = 0; h < w.horses.size(); ++h) {
+      runsLeft_[h] = w.horses[h].plannedRuns;
+      byStart_.push_back(static_cast<int>(h));
+    }
+    std::sort(byStart_.begin(), byStart_.end(), [&w](int a, int b) {
+      const int x = w.horses[static_cast<std::size_t>(a)].careerStart, y = w.horses[static_cast<std::size_t>(b)].careerStart;
+      return x != y ? x < y : a < b;
+    });
+  }
+
+  // Brings in the horses whose career has begun and whose rest is over.
+  void Open(int days) {
+    while (next_ < byStart_.size() && w_.horses[static_cast<std::size_t>(byStart_[next_])].careerStart <= days) {
+      const int h = byStart_[next_++];
+      if (runsLeft_[static_cast<std::size_t>(h)] > 0) Join(h);
+    }
+    while (!resting_.empty() && resting_.top().first <= days) {
+      const int h = resting_.top().second;
+      resting_.pop();
+      if (runsLeft_[static_cast<std::size_t>(h)] > 0 && w_.horses[static_cast<std::size_t>(h)].careerEnd >= days) Join(h);
+    }
+  }
+
+  // A ready horse born in [from, to], taken out of the pool; -1 when none.
+  int Take(Rng& rng, int from, int to, int days) {
+    from = std::max(from, kFirstFoalYear);
+    to = std::min(to, kLastFoalYear);
+    while (true) {
+      long long available = 0;
+      for (int y = from; y <= to; ++y) available += static_cast<long long>(Pool(y).size());
+      if (available == 0) return -1;
+      long long pick = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(available));
+      int h = -1;
+      for (int y = from; y <= to && h < 0; ++y) {
+        if (pick < static_cast<long long>(Pool(y).size())) h = Pool(y)[static_cast<std::size_t>(pick)];
+        pick -= static_cast<long long>(Pool(y).size());
+      }
+      Leave(h);
+      if (w_.horses[static_cast<std::size_t>(h)].careerEnd >= days) return h;  // else retired
+    }
+  }
+
+  void Ran(int h, int readyAgain) {
+    --runsLeft_[static_cast<std::size_t>(h)];
+    resting_.push({readyAgain, h});
+  }
+
+ private:
+  std::vector<int>& Pool(int year) { return pools_[static_cast<std::size_t>(year - kFirstFoalYear)]; }
+  void Join(int h) {
+    auto& pool = Pool(BirthYearOf(w_, h));
+    slot_[static_cast<std::size_t>(h)] = static_cast<int>(pool.size());
+    pool.push_back(h);
+  }
+  void Leave(int h) {
+    auto& pool = Pool(BirthYearOf(w_, h));
+    const int at = slot_[static_cast<std::size_t>(h)];
+    const int last = pool.back();
+    pool[static_cast<std::size_t>(at)] = last;
+    slot_[static_cast<std::size_t>(last)] = at;
+    pool.pop_back();
+    slot_[static_cast<std::size_t>(h)] = -1;
+  }
+
+  const World& w_;
+  std::vector<std::vector<int>> pools_;
+  std::vector<int> slot_, runsLeft_, byStart_;
+  std::size_t next_ = 0;
+  using Rest = std::pair<int, int>;  // ready again on, horse
+  std::priority_queue<Rest, std::vector<Rest>, std::greater<>> resting_;
+};
+
+// Who rides: usually the horse's own jockey, else one weighted by how much
+// they ride, qualified for the race, not yet in it, and riding at no other
+// course that day.
+class Riders {
+ public:
+  explicit Riders(const World& w) : w_(w), day_(w.jockeys.size(), -1), course_(w.jockeys.size(), -1) {
+    sum_.push_back(0);
+    for (const Jockey& j : w.jockeys) sum_.push_back(sum_.back() + j.weight);
+  }
+
+  int Choose(Rng& rng, const Horse& horse, const Race& r, int dayIndex, int course, const std::vector<int>& inRace) {
+    const bool central = kRacecourses[static_cast<std::size_t>(course)].central;
+    auto fits = [&](int j) {
+      const Jockey& jo = w_.jockeys[static_cast<std::size_t>(j)];
+      if (std::find(inRace.begin(), inRace.end(), j) != inRace.end()) return false;
+      if (r.surface == Surface::kJumps ? jo.qualification == '2' : jo.qualification == '3') return false;
+      if (jo.eastWest == '3' && central) return false;
+      return day_[static_cast<std::size_t>(j)] != dayIndex || course_[static_cast<std::size_t>(j)] == course;
+    };
+    int jockey = -1;
+    if (rng.PerMille(600) && fits(horse.jockey)) jockey = horse.jockey;
+    for (int tries = 0; jockey < 0 && tries < 40; ++tries) {
+      const long long x = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(sum_.back()));
+      const int j = static_cast<int>(std::upper_bound(sum_.begin(), sum_.end(), x) - sum_.begin()) - 1;
+      if (fits(j)) jockey = j;
+    }
+    // Few jockeys for a large field: anyone not yet in the race.
+    for (int j = 0; jockey < 0 && j < static_cast<int>(w_.jockeys.size()); ++j)
+      if (std::find(inRace.begin(), inRace.end(), j) == inRace.end()) jockey = j;
+    if (jockey < 0) jockey = 0;
+    day_[static_cast<std::size_t>(jockey)] = dayIndex;
+    course_[static_cast<std::size_t>(jockey)] = course;
+    return jockey;
+  }
+
+ private:
+  const World& w_;
+  std::vector<long long> sum_;
+  std::vector<int> day_, course_;
+};
+
+// The result of one race for its entries, in saddle-cloth order: finishing
+// order by ability, liking for the surface and luck; times and margins;
+// a dead heat or a horse placed lower now and then; corner positions by
+// running style; odds; prize money.
+void Decide(Rng& rng, const World& w, Race& r, const RaceDay& day, std::vector<Entry>& es) {
+  const int n = static_cast<int>(es.size());
+  using Ranked = std::pair<double, int>;
+  auto best = [](const Ranked& a, const Ranked& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; };
+  std::vector<Ranked> score, market;
+  for (int k = 0; k < n; ++k) {
+    const Entry& e = es[static_cast<std::size_t>(k)];
+    const Horse& horse = w.horses[static_cast<std::size_t>(e.horse)];
+    if (!Started(e)) continue;
+    market.push_back({horse.ability + 0.5 * rng.Normal(), k});
+    if (e.abnormality == '4') continue;  // did not finish
+    score.push_back({horse.ability + (horse.prefers == r.surface ? 0.4 : 0.0) + 0.9 * rng.Normal(), k});
+  }
+  std::sort(score.begin(), score.end(), best);
+  std::sort(market.begin(), market.end(), best);
+  auto entry = [&](const std::vector<Ranked>& order, int p) -> Entry& { return es[static_cast<std::size_t>(order[static_cast<std::size_t>(p)].second)]; };
+
+  const int finishers = static_cast<int>(score.size());
+  r.finishers = finishers;
+  const int winner = r.distance * 1000 / WinnerSpeed(r, day) + rng.Below(11) - 5;
+  r.winnerTime = winner;
+  bool deadHeat = false;
+  int time = winner;
+  for (int p = 0; p < finishers; ++p) {
+    Entry& e = entry(score, p);
+    int gap = 0;
+    if (p > 0) {
+      const int g = rng.Below(100);
+      gap = g < 12 ? 0 : g < 35 ? 1 : g < 55 ? 2 : g < 80 ? 3 + rng.Below(3) : 6 + rng.Below(10);
+      if (p == 1 && rng.PerMille(15)) {
+        gap = 0;
+        deadHeat = true;
+      }
+    }
+    time += gap;
+    e.time = static_cast<std::uint16_t>(time);
+    e.arrival = e.final = static_cast<std::uint8_t>(p + 1);
+    e.margin = p == 0 ? 255 : static_cast<std::uint8_t>(std::min<int>(gap, static_cast<int>(kMarginCodes.size()) - 1));
+    e.behind = static_cast<std::int16_t>(time - winner);
+    const int base = r.surface == Surface::kTurf ? 345 : r.surface == Surface::kDirt ? 375 : 135;
+    const int ability = static_cast<int>(4 * w.horses[static_cast<std::size_t>(e.horse)].ability);
+    e.last3f = static_cast<std::uint16_t>(std::max(100, base + rng.Below(25) - 12 + gap / 2 - ability));
+    e.last4f = static_cast<std::uint16_t>(e.last3f + 115 + rng.Below(10));
+  }
+  if (finishers >= 2) {
+    // The winner's time difference is its lead, with a minus sign.
+    Entry& first = entry(score, 0);
+    Entry& second = entry(score, 1);
+    first.behind = static_cast<std::int16_t>(-(second.time - first.time));
+    if (deadHeat) {
+      first.deadHeat = second.deadHeat = true;
+      second.final = 1;
+    }
+  }
+  // A horse placed lower after the race drops two places; the two behind it
+  // move up.
+  for (int p = 0; p + 2 < finishers && !deadHeat; ++p) {
+    Entry& e = entry(score, p);
+    if (e.abnormality != '7') continue;
+    e.final = static_cast<std::uint8_t>(p + 3);
+    entry(score, p + 1).final = static_cast<std::uint8_t>(p + 1);
+    entry(score, p + 2).final = static_cast<std::uint8_t>(p + 2);
+    break;
+  }
+  for (Entry& e : es)
+    if (e.abnormality == '7' && e.final == e.arrival) e.abnormality = '0';
+
+  const int corners = r.track == kTurfStraight.code || r.track == kDirtStraight.code ? 0 : r.surface == Surface::kJumps || r.distance >= 1700 ? 4 : 2;
+  for (int c = 4 - corners; c < 4; ++c) {
+    std::vector<Ranked> at;
+    const double blend = (c + 1) / 5.0;
+    for (int k = 0; k < n; ++k) {
+      const Entry& e = es[static_cast<std::size_t>(k)];
+      if (!Started(e)) continue;
+      const double finish = e.arrival == 0 ? n : e.arrival;
+      const double style = w.horses[static_cast<std::size_t>(e.horse)].style * n / 4.0;
+      at.push_back({-((1 - blend) * style + blend * finish + rng.Normal()), k});
+    }
+    std::sort(at.begin(), at.end(), best);
+    for (std::size_t p = 0; p < at.size(); ++p) es[static_cast<std::size_t>(at[p].second)].corners[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(p + 1);
+  }
+  for (std::size_t p = 0; p < market.size(); ++p) {
+    Entry& e = entry(market, static_cast<int>(p));
+    e.popularity = static_cast<std::uint8_t>(p + 1);
+    const int base = kOddsByFavour[std::min(p, kOddsByFavour.size() - 1)];
+    e.odds = static_cast<std::uint16_t>(std::min(9999, base * (80 + rng.Below(40)) / 100));
+    e.style = w.horses[static_cast<std::size_t>(e.horse)].style;
+  }
+  const bool added = r.grade != ' ' || r.cls == kOpenClass;
+  for (Entry& e : es) {
+    if (e.final >= 1 && e.final <= 5) e.prize = r.firstPrize * kPlaceShares[static_cast<std::size_t>(e.final - 1)] / 1000;
+    if (e.final >= 1 && e.final <= 3 && added) e.added = r.firstPrize / 5 * kAddedShares[static_cast<std::size_t>(e.final - 1)] / 1000;
+  }
+}
+
+// How many of our horses a race gets.
+int FieldWanted(Rng& rng, const Race& r, const Racecourse& course) {
+  if (course.abroad) return rng.Between(1, 3);
+  if (!course.central) return rng.Between(3, 6);
+  if (r.surface == Surface::kJumps) return rng.Between(8, 14);
+  return 18 - rng.Below(3) - rng.Below(4);
+}
+
+// Races delivered more than once: before the race, corrected, deleted; and
+// entries first delivered under another horse's id, one whose id sorts
+// before the right one, one after, and a few more.
+void MarkRepeats(World& w) {
+  Rng rng(Mix(w.seed, kRacePhase, 1));
+  int central = 0;
+  for (Race& r : w.races) {
+    if (!kRacecourses[static_cast<std::size_t>(w.days[static_cast<std::size_t>(r.day)].course)].central || r.entryCount == 0) continue;
+    r.preview = central % 10 == 3 || rng.PerMille(60);
+    r.corrected = central % 37 == 5 || rng.PerMille(15);
+    r.deleted = central % 211 == 17;
+    ++central;
+  }
+  int made = 0;
+  for (Race& r : w.races) {
+    if (r.entryCount < 2 || !(made < 2 ? rng.PerMille(60) : rng.PerMille(5))) continue;
+    const int e = r.firstEntry + rng.Below(r.entryCount);
+    const int right = w.entries[static_cast<std::size_t>(e)].horse;
+    const int horses = static_cast<int>(w.horses.size());
+    const int other = made == 0 ? rng.Below(std::max(1, right)) : right + 1 + rng.Below(std::max(1, horses - right - 1));
+    if (other == right || other < 0 || other >= horses) continue;
+    // The other horse must not run that day, or the two would share a key.
+    const int date = w.days[static_cast<std::size_t>(r.day)].days;
+    bool busy = false;
+    const Horse& oh = w.horses[static_cast<std::size_t>(other)];
+    for (int k = 0; k < oh.entryCount; ++k) {
+      const Entry& x = w.entries[static_cast<std::size_t>(w.byHorse[static_cast<std::size_t>(oh.firstEntry + k)])];
+      busy = busy || w.days[static_cast<std::size_t>(w.races[static_cast<std::size_t>(x.race)].day)].days == date;
+    }
+    if (busy) continue;
+    r.wrongHorseEntry = e;
+    r.wrongHorse = other;
+    ++made;
+  }
+}
+
 }  // namespace
 
 void RunRaces(World& w) {
   Rng rng(Mix(w.seed, kRunPhase, 0));
-  const int years = kLastFoalYear - kFirstFoalYear + 1;
-  std::vector<std::vector<int>> ready(static_cast<std::size_t>(years));
-  std::vector<int> slot(w.horses.size(), -1);
-  std::vector<int> runsLeft(w.horses.size());
-  std::vector<int> bodyWeight(w.horses.size());
-  std::vector<int> byStart(w.horses.size());
-  for (std::size_t h = 0; h < w.horses.size(); ++h) {
-    runsLeft[h] = w.horses[h].plannedRuns;
-    bodyWeight[h] = 0;
-    byStart[h] = static_cast<int>(h);
-  }
-  std::sort(byStart.begin(), byStart.end(), [&w](int a, int b) {
-    const int x = w.horses[static_cast<std::size_t>(a)].careerStart, y = w.horses[static_cast<std::size_t>(b)].careerStart;
-    return x != y ? x < y : a < b;
-  });
-  auto birthSlot = [&w](int h) {
-    return YmdOf(w.foals[static_cast<std::size_t>(w.horses[static_cast<std::size_t>(h)].foal)].birthDays).year - kFirstFoalYear;
-  };
-  auto join = [&](int h) {
-    auto& pool = ready[static_cast<std::size_t>(birthSlot(h))];
-    slot[static_cast<std::size_t>(h)] = static_cast<int>(pool.size());
-    pool.push_back(h);
-  };
-  auto leave = [&](int h) {
-    auto& pool = ready[static_cast<std::size_t>(birthSlot(h))];
-    const int at = slot[static_cast<std::size_t>(h)];
-    const int last = pool.back();
-    pool[static_cast<std::size_t>(at)] = last;
-    slot[static_cast<std::size_t>(last)] = at;
-    pool.pop_back();
-    slot[static_cast<std::size_t>(h)] = -1;
-  };
-  using Rest = std::pair<int, int>;  // ready again on, horse
-  std::priority_queue<Rest, std::vector<Rest>, std::greater<>> resting;
-
-  std::vector<int> jockeyWeights;
-  for (const Jockey& j : w.jockeys) jockeyWeights.push_back(j.weight);
-  long long jockeyTotal = 0;
-  for (int x : jockeyWeights) jockeyTotal += x;
-  std::vector<long long> jockeySum{0};
-  for (int x : jockeyWeights) jockeySum.push_back(jockeySum.back() + x);
-  std::vector<int> jockeyDay(w.jockeys.size(), -1), jockeyCourse(w.jockeys.size(), -1);
-
-  std::size_t nextStart = 0;
-  std::vector<int> runners, usedToday;
+  ReadyHorses ready(w);
+  Riders riders(w);
+  std::vector<int> bodyWeight(w.horses.size(), 0);
+  std::vector<int> runners, usedToday, inRace;
+  std::vector<Entry> es;
   for (std::size_t di = 0; di < w.days.size(); ++di) {
     const RaceDay& day = w.days[di];
     const Racecourse& course = kRacecourses[static_cast<std::size_t>(day.course)];
-    while (nextStart < byStart.size() && w.horses[static_cast<std::size_t>(byStart[nextStart])].careerStart <= day.days) {
-      const int h = byStart[nextStart++];
-      if (runsLeft[static_cast<std::size_t>(h)] > 0) join(h);
-    }
-    while (!resting.empty() && resting.top().first <= day.days) {
-      const int h = resting.top().second;
-      resting.pop();
-      if (runsLeft[static_cast<std::size_t>(h)] > 0 && w.horses[static_cast<std::size_t>(h)].careerEnd >= day.days) join(h);
-    }
+    ready.Open(day.days);
     usedToday.clear();
     const int year = YmdOf(day.days).year;
     for (int ri = day.firstRace; ri < day.firstRace + day.raceCount; ++ri) {
       Race& r = w.races[static_cast<std::size_t>(ri)];
-      int want;
-      if (course.abroad) {
-        want = rng.Between(1, 3);
-      } else if (!course.central) {
-        want = rng.Between(3, 6);
-      } else if (r.surface == Surface::kJumps) {
-        want = rng.Between(8, 14);
-      } else {
-        want = 18 - rng.Below(3) - rng.Below(4);
-      }
+      const int want = FieldWanted(rng, r, course);
       int from = 0, to = 0;
       AgeRange(r.raceType, year, from, to);
-      from = std::max(from, kFirstFoalYear);
-      to = std::min(to, kLastFoalYear);
       runners.clear();
       while (static_cast<int>(runners.size()) < want) {
-        long long available = 0;
-        for (int y = from; y <= to; ++y) available += static_cast<long long>(ready[static_cast<std::size_t>(y - kFirstFoalYear)].size());
-        if (available == 0) break;
-        long long pick = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(available));
-        int h = -1;
-        for (int y = from; y <= to && h < 0; ++y) {
-          const auto& pool = ready[static_cast<std::size_t>(y - kFirstFoalYear)];
-          if (pick < static_cast<long long>(pool.size())) h = pool[static_cast<std::size_t>(pick)];
-          pick -= static_cast<long long>(pool.size());
-        }
-        leave(h);
-        if (w.horses[static_cast<std::size_t>(h)].careerEnd < day.days) continue;  // retired
+        const int h = ready.Take(rng, from, to, day.days);
+        if (h < 0) break;
         runners.push_back(h);
         usedToday.push_back(h);
       }
@@ -446,20 +642,20 @@ void RunRaces(World& w) {
       const int n = static_cast<int>(runners.size());
       r.firstEntry = static_cast<int>(w.entries.size());
       r.entryCount = n;
+      // Abroad and at the local courses most of the field are not ours.
       r.fieldSize = course.abroad ? std::max(n, rng.Between(8, 16)) : !course.central ? std::max(n, rng.Between(9, 12)) : n;
 
-      std::vector<Entry> es(static_cast<std::size_t>(n));
-      std::vector<int> inRace;
+      es.assign(static_cast<std::size_t>(n), Entry{});
+      inRace.clear();
       for (int k = 0; k < n; ++k) {
         Entry& e = es[static_cast<std::size_t>(k)];
         const int h = runners[static_cast<std::size_t>(k)];
         const Horse& horse = w.horses[static_cast<std::size_t>(h)];
-        const Foal& foal = w.foals[static_cast<std::size_t>(horse.foal)];
         e.race = ri;
         e.horse = h;
         e.horseNumber = static_cast<std::uint8_t>(k + 1);
         e.bracket = static_cast<std::uint8_t>(BracketOf(k + 1, n));
-        e.age = static_cast<std::uint8_t>(year - YmdOf(foal.birthDays).year);
+        e.age = static_cast<std::uint8_t>(year - BirthYearOf(w, h));
         if (!course.abroad) {
           int roll = rng.Below(10000);
           for (const Abnormality& a : kAbnormalities) {
@@ -470,31 +666,9 @@ void RunRaces(World& w) {
             roll -= a.perTenThousand;
           }
         }
-        // The rider: usually the horse's own jockey, else one who is free
-        // that day at this course, qualified for the race.
-        auto fits = [&](int j) {
-          const Jockey& jo = w.jockeys[static_cast<std::size_t>(j)];
-          if (std::find(inRace.begin(), inRace.end(), j) != inRace.end()) return false;
-          if (r.surface == Surface::kJumps ? jo.qualification == '2' : jo.qualification == '3') return false;
-          if (jo.eastWest == '3' && course.central) return false;
-          return jockeyDay[static_cast<std::size_t>(j)] != static_cast<int>(di) || jockeyCourse[static_cast<std::size_t>(j)] == day.course;
-        };
-        int jockey = -1;
-        if (rng.PerMille(600) && fits(horse.jockey)) jockey = horse.jockey;
-        for (int tries = 0; jockey < 0 && tries < 40; ++tries) {
-          const long long x = static_cast<long long>(rng.Next() % static_cast<std::uint64_t>(jockeyTotal));
-          const int j = static_cast<int>(std::upper_bound(jockeySum.begin(), jockeySum.end(), x) - jockeySum.begin()) - 1;
-          if (fits(j)) jockey = j;
-        }
-        for (int j = 0; jockey < 0 && j < static_cast<int>(w.jockeys.size()); ++j)
-          if (std::find(inRace.begin(), inRace.end(), j) == inRace.end()) jockey = j;
-        if (jockey < 0) jockey = 0;
-        inRace.push_back(jockey);
-        jockeyDay[static_cast<std::size_t>(jockey)] = static_cast<int>(di);
-        jockeyCourse[static_cast<std::size_t>(jockey)] = day.course;
-        e.jockey = jockey;
-
-        const bool filly = foal.sex == '2';
+        e.jockey = riders.Choose(rng, horse, r, static_cast<int>(di), day.course, inRace);
+        inRace.push_back(e.jockey);
+        const bool filly = w.foals[static_cast<std::size_t>(horse.foal)].sex == '2';
         e.weightCarried = static_cast<std::uint16_t>((e.age <= 2 ? 540 : e.age == 3 ? 560 : 570) - (filly ? 20 : 0) + 10 * (rng.Below(5) - 2));
         int& bw = bodyWeight[static_cast<std::size_t>(h)];
         const int before = bw;
@@ -503,102 +677,10 @@ void RunRaces(World& w) {
         e.weightChange = static_cast<std::int8_t>(before == 0 ? 0 : bw - before);
         e.blinker = rng.PerMille(50);
       }
-
-      // Finishing order by ability, the horse's liking for the surface and luck.
-      std::vector<std::pair<double, int>> score;
-      std::vector<std::pair<double, int>> market;
-      bool deadHeat = false;
-      for (int k = 0; k < n; ++k) {
-        Entry& e = es[static_cast<std::size_t>(k)];
-        const Horse& horse = w.horses[static_cast<std::size_t>(e.horse)];
-        if (!Started(e)) continue;
-        market.push_back({horse.ability + 0.5 * rng.Normal(), k});
-        if (e.abnormality == '4') continue;
-        score.push_back({horse.ability + (horse.prefers == r.surface ? 0.4 : 0.0) + 0.9 * rng.Normal(), k});
-      }
-      std::sort(score.begin(), score.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-      std::sort(market.begin(), market.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-      const int finishers = static_cast<int>(score.size());
-      r.finishers = finishers;
-      const int winner = r.distance * 1000 / WinnerSpeed(r, day) + rng.Below(11) - 5;
-      r.winnerTime = winner;
-      int time = winner;
-      for (int p = 0; p < finishers; ++p) {
-        Entry& e = es[static_cast<std::size_t>(score[static_cast<std::size_t>(p)].second)];
-        int gap = 0;
-        if (p > 0) {
-          const int g = rng.Below(100);
-          gap = g < 12 ? 0 : g < 35 ? 1 : g < 55 ? 2 : g < 80 ? 3 + rng.Below(3) : 6 + rng.Below(10);
-          if (p == 1 && !deadHeat && rng.PerMille(15)) {
-            gap = 0;
-            deadHeat = true;
-          }
-        }
-        time += gap;
-        e.time = static_cast<std::uint16_t>(time);
-        e.arrival = static_cast<std::uint8_t>(p + 1);
-        e.final = e.arrival;
-        e.margin = p == 0 ? 255 : static_cast<std::uint8_t>(std::min<int>(gap, static_cast<int>(kMarginCodes.size()) - 1));
-        e.behind = static_cast<std::int16_t>(time - winner);
-        const int base = r.surface == Surface::kTurf ? 345 : r.surface == Surface::kDirt ? 375 : 135;
-        e.last3f = static_cast<std::uint16_t>(std::max(100, base + rng.Below(25) - 12 + gap / 2 - static_cast<int>(4 * w.horses[static_cast<std::size_t>(e.horse)].ability)));
-        e.last4f = static_cast<std::uint16_t>(e.last3f + 115 + rng.Below(10));
-      }
-      if (finishers >= 2) {
-        Entry& first = es[static_cast<std::size_t>(score[0].second)];
-        Entry& second = es[static_cast<std::size_t>(score[1].second)];
-        first.behind = static_cast<std::int16_t>(-(second.time - first.time));
-        if (deadHeat) {
-          first.deadHeat = second.deadHeat = true;
-          second.final = 1;
-        }
-      }
-      // A horse placed lower after the race drops two places; the two behind
-      // it move up.
-      for (int p = 0; p + 2 < finishers && !deadHeat; ++p) {
-        Entry& e = es[static_cast<std::size_t>(score[static_cast<std::size_t>(p)].second)];
-        if (e.abnormality != '7') continue;
-        e.final = static_cast<std::uint8_t>(p + 3);
-        es[static_cast<std::size_t>(score[static_cast<std::size_t>(p + 1)].second)].final = static_cast<std::uint8_t>(p + 1);
-        es[static_cast<std::size_t>(score[static_cast<std::size_t>(p + 2)].second)].final = static_cast<std::uint8_t>(p + 2);
-        break;
-      }
-      for (Entry& e : es)
-        if (e.abnormality == '7' && e.final == e.arrival) e.abnormality = '0';
-
-      // Positions at the corners follow the running style, then the finish.
-      const int corners = r.track == 10 || r.track == 29 ? 0 : r.surface == Surface::kJumps || r.distance >= 1700 ? 4 : 2;
-      for (int c = 4 - corners; c < 4; ++c) {
-        std::vector<std::pair<double, int>> at;
-        const double blend = (c + 1) / 5.0;
-        for (int k = 0; k < n; ++k) {
-          const Entry& e = es[static_cast<std::size_t>(k)];
-          if (!Started(e)) continue;
-          const double finish = e.arrival == 0 ? n : e.arrival;
-          const double style = w.horses[static_cast<std::size_t>(e.horse)].style * n / 4.0;
-          at.push_back({(1 - blend) * style + blend * finish + rng.Normal(), k});
-        }
-        std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
-        for (std::size_t p = 0; p < at.size(); ++p) es[static_cast<std::size_t>(at[p].second)].corners[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(p + 1);
-      }
-      for (std::size_t p = 0; p < market.size(); ++p) {
-        Entry& e = es[static_cast<std::size_t>(market[p].second)];
-        e.popularity = static_cast<std::uint8_t>(p + 1);
-        const int base = kOddsByFavour[std::min(p, kOddsByFavour.size() - 1)];
-        e.odds = static_cast<std::uint16_t>(std::min(9999, base * (80 + rng.Below(40)) / 100));
-        e.style = w.horses[static_cast<std::size_t>(e.horse)].style;
-      }
-      for (Entry& e : es) {
-        if (e.final >= 1 && e.final <= 5) e.prize = r.firstPrize * kPlaceShares[static_cast<std::size_t>(e.final - 1)] / 1000;
-        if (e.final >= 1 && e.final <= 3 && (r.grade != ' ' || r.cls == kOpenClass))
-          e.added = r.firstPrize / 5 * kAddedShares[static_cast<std::size_t>(e.final - 1)] / 1000;
-        w.entries.push_back(e);
-      }
+      Decide(rng, w, r, day, es);
+      w.entries.insert(w.entries.end(), es.begin(), es.end());
     }
-    for (int h : usedToday) {
-      --runsLeft[static_cast<std::size_t>(h)];
-      resting.push({day.days + 14 + rng.Below(42), h});
-    }
+    for (int h : usedToday) ready.Ran(h, day.days + 14 + rng.Below(42));
   }
   w.lastDays = w.days.empty() ? DaysOf(kLastRaceYear, 12, 31) : w.days.back().days + 1;
 
@@ -612,39 +694,7 @@ void RunRaces(World& w) {
   }
   w.byHorse.assign(w.entries.size(), 0);
   for (std::size_t i = 0; i < w.entries.size(); ++i) w.byHorse[static_cast<std::size_t>(count[static_cast<std::size_t>(w.entries[i].horse)]++)] = static_cast<int>(i);
-
-  // Races delivered more than once: before the race, corrected, deleted.
-  Rng again(Mix(w.seed, kRacePhase, 1));
-  int central = 0;
-  for (Race& r : w.races) {
-    if (!kRacecourses[static_cast<std::size_t>(w.days[static_cast<std::size_t>(r.day)].course)].central || r.entryCount == 0) continue;
-    r.preview = central % 10 == 3 || again.PerMille(60);
-    r.corrected = central % 37 == 5 || again.PerMille(15);
-    r.deleted = central % 211 == 17;
-    ++central;
-  }
-  // Two entries first delivered under another horse's id, one whose id
-  // sorts before the right one and one after, and a few more.
-  int made = 0;
-  for (std::size_t ri = 0; ri < w.races.size(); ++ri) {
-    Race& r = w.races[ri];
-    if (r.entryCount < 2 || !(made < 2 ? again.PerMille(60) : again.PerMille(5))) continue;
-    const int e = r.firstEntry + again.Below(r.entryCount);
-    const int right = w.entries[static_cast<std::size_t>(e)].horse;
-    const int other = made == 0 ? again.Below(std::max(1, right)) : right + 1 + again.Below(std::max(1, static_cast<int>(w.horses.size()) - right - 1));
-    if (other == right || other < 0 || other >= static_cast<int>(w.horses.size())) continue;
-    const int date = w.days[static_cast<std::size_t>(r.day)].days;
-    bool busy = false;
-    const Horse& oh = w.horses[static_cast<std::size_t>(other)];
-    for (int k = 0; k < oh.entryCount; ++k) {
-      const Entry& x = w.entries[static_cast<std::size_t>(w.byHorse[static_cast<std::size_t>(oh.firstEntry + k)])];
-      if (w.days[static_cast<std::size_t>(w.races[static_cast<std::size_t>(x.race)].day)].days == date) busy = true;
-    }
-    if (busy) continue;
-    r.wrongHorseEntry = e;
-    r.wrongHorse = other;
-    ++made;
-  }
+  MarkRepeats(w);
 }
 
 }  // namespace kvlgen

@@ -274,16 +274,17 @@ void BuildFoals(World& w) {
 
 void BuildSales(World& w) {
   Rng rng(Mix(w.seed, kSalePhase, 0));
-  const int n = w.counts.market;
+  const auto n = static_cast<std::size_t>(w.counts.market);
   const int foals = static_cast<int>(w.foals.size());
-  for (int i = 0; static_cast<int>(w.sales.size()) < n; ++i) {
-    // Mostly horses that went on to race, so the expanded build finds them.
+  while (w.sales.size() < n) {
+    // Mostly horses that went on to race, so the expanded build finds them;
+    // some sold as a foal and again as a yearling.
     int foal = rng.Below(foals);
-    if (rng.PerMille(700) && !w.horses.empty())
-      foal = w.horses[static_cast<std::size_t>(rng.Below(static_cast<int>(w.horses.size())))].foal;
+    if (rng.PerMille(700) && !w.horses.empty()) foal = w.horses[static_cast<std::size_t>(rng.Below(static_cast<int>(w.horses.size())))].foal;
     const int year = YmdOf(w.foals[static_cast<std::size_t>(foal)].birthDays).year;
     const bool twice = rng.PerMille(80);
-    for (int age = twice ? 0 : rng.Below(2); age <= 1 && static_cast<int>(w.sales.size()) < n; ++age) {
+    const int first = twice ? 0 : rng.Below(2);
+    for (int age = first; age <= (twice ? 1 : first) && w.sales.size() < n; ++age) {
       Sale s;
       s.foal = foal;
       s.age = age;
@@ -292,9 +293,7 @@ void BuildSales(World& w) {
       const double u = rng.Unit();
       s.price = 1000000LL * (3 + static_cast<long long>(300.0 / (1.0 + 60.0 * u)));
       w.sales.push_back(s);
-      if (!twice) break;
     }
-    (void)i;
   }
 }
 
