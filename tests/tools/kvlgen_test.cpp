@@ -548,7 +548,7 @@ TEST_F(Stored, OutsideInputsHaveTheStoredLayoutsWithGapsAndRepeats) {
     EXPECT_GE(twice, 1) << c.file;
     // The row that wins a repeated key is one the delivery holds.
     for (const auto& [k, n] : outside) {
-      if (n > 1 && c.kind != "UM") {
+      if (n > 1) {
         EXPECT_TRUE(storedRecords.count(last[k])) << c.file << " " << k;
       }
     }

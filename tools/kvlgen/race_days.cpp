@@ -36,23 +36,24 @@ int FirstSaturday(int year) {
 }
 
 // A race that the small sizes must hold too: every track code and every
-// distance of each surface.
+// distance of each surface, and the surfaces on every going.
 struct Forced {
   Surface surface;
   int track;
   int distance;
+  char going;
 };
 
 std::vector<Forced> ForcedRaces() {
   std::vector<Forced> out;
   const std::array<int, 9> turfTracks{10, 11, 12, 13, 16, 17, 18, 20, 22};
   for (std::size_t i = 0; i < kTurfDistances.size(); ++i)
-    out.push_back({Surface::kTurf, turfTracks[i % turfTracks.size()], kTurfDistances[i].metres});
+    out.push_back({Surface::kTurf, turfTracks[i % turfTracks.size()], kTurfDistances[i].metres, static_cast<char>('1' + i % 4)});
   const std::array<int, 7> dirtTracks{23, 24, 25, 26, 27, 28, 29};
   for (std::size_t i = 0; i < kDirtDistances.size(); ++i)
-    out.push_back({Surface::kDirt, dirtTracks[i % dirtTracks.size()], kDirtDistances[i].metres});
+    out.push_back({Surface::kDirt, dirtTracks[i % dirtTracks.size()], kDirtDistances[i].metres, static_cast<char>('1' + i % 4)});
   for (std::size_t i = 0; i < kJumpTracks.size(); ++i)
-    out.push_back({Surface::kJumps, kJumpTracks[i].code, kJumpDistances[i % kJumpDistances.size()].metres});
+    out.push_back({Surface::kJumps, kJumpTracks[i].code, kJumpDistances[i % kJumpDistances.size()].metres, static_cast<char>('1' + i % 4)});
   return out;
 }
 
@@ -83,7 +84,7 @@ void ShapeRace(Rng& rng, const RaceDay& day, Race& r, const Forced* forced) {
       r.surface = Surface::kTurf;
     } else if (!course.central) {
       r.surface = course.code == "35" && rng.PerMille(250) ? Surface::kTurf : Surface::kDirt;
-    } else if (r.number <= 4 && course.code != "01" && course.code != "02" && rng.PerMille(220)) {
+    } else if (r.number <= 4 && course.code != "01" && course.code != "02" && rng.PerMille(300)) {
       r.surface = Surface::kJumps;
     } else {
       r.surface = rng.PerMille(520) ? Surface::kTurf : Surface::kDirt;
@@ -298,6 +299,7 @@ void BuildRaceDays(World& w) {
         ++centralRace;
       }
       ShapeRace(rng, day, r, f);
+      if (f) (f->surface == Surface::kDirt ? day.dirtGoing : day.turfGoing) = f->going;
       w.races.push_back(r);
     }
     w.days.push_back(day);

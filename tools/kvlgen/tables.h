@@ -79,7 +79,7 @@ struct Distance {
 inline constexpr auto kTurfDistances = std::to_array<Distance>({{1200, 18}, {1400, 12}, {1600, 16}, {1800, 16}, {2000, 14},
                                                                 {2200, 6}, {2400, 7}, {2500, 3}, {3000, 2}, {3200, 1}, {3600, 1}});
 inline constexpr auto kDirtDistances = std::to_array<Distance>({{1000, 4}, {1150, 3}, {1200, 16}, {1400, 14}, {1600, 8}, {1700, 12},
-                                                                {1800, 20}, {1900, 4}, {2100, 4}, {2400, 2}});
+                                                                {1800, 20}, {1900, 4}, {2100, 4}, {2400, 4}, {2500, 2}});
 inline constexpr auto kJumpDistances = std::to_array<Distance>({{2750, 2}, {2880, 3}, {3000, 3}, {3110, 2}, {3300, 2}, {3900, 1}, {4250, 1}});
 inline constexpr int kShortBandTop = 1600;
 inline constexpr int kMiddleBandTop = 2200;
