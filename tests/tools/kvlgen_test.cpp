@@ -72,6 +72,7 @@ class Generated : public ::testing::Test {
     std::vector<fs::path> names;
     for (const auto& e : fs::directory_iterator(root / "out")) names.push_back(e.path());
     std::sort(names.begin(), names.end());
+    expected_ = new std::map<std::string, std::string>;
     files_ = new std::vector<std::pair<std::string, std::string>>;
     for (const fs::path& p : names) files_->push_back({p.filename().string(), ReadBytes(p)});
     records_ = new std::vector<Delivered>;
@@ -88,11 +89,17 @@ class Generated : public ::testing::Test {
   static void TearDownTestSuite() {
     delete records_;
     delete files_;
+    delete expected_;
     dir_.reset();
   }
 
   static fs::path Path(const std::string& sub) { return dir_->path() / sub; }
-  static std::string Expected(const std::string& name) { return ReadBytes(Path("expect") / name); }
+  // An expected raw file, read once per suite.
+  static const std::string& Expected(const std::string& name) {
+    auto it = expected_->find(name);
+    if (it == expected_->end()) it = expected_->emplace(name, ReadBytes(Path("expect") / name)).first;
+    return it->second;
+  }
   static std::string Outside(const std::string& name) { return ReadBytes(Path("outside") / name); }
   static std::string_view Kind(const Delivered& r) { return r.bytes.substr(0, 2); }
 
@@ -110,9 +117,11 @@ class Generated : public ::testing::Test {
   static std::unique_ptr<TempDir> dir_;
   static std::vector<std::pair<std::string, std::string>>* files_;
   static std::vector<Delivered>* records_;
+  static std::map<std::string, std::string>* expected_;
 };
 
 std::unique_ptr<TempDir> Generated::dir_;
+std::map<std::string, std::string>* Generated::expected_ = nullptr;
 std::vector<std::pair<std::string, std::string>>* Generated::files_ = nullptr;
 std::vector<Delivered>* Generated::records_ = nullptr;
 
@@ -244,7 +253,7 @@ TEST_F(Generated, ExpectedRawFilesAreTheDeliveredRecordsCutAndBuilt) {
       ++n;
     }
     const std::string name = std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1));
-    const std::string expected = Expected(name);
+    const std::string& expected = Expected(name);
     EXPECT_GT(n, 0) << name;
     EXPECT_EQ(expected.size(), built.size()) << name;
     EXPECT_TRUE(expected == built) << name << " differs from the delivery cut and built";
@@ -259,10 +268,7 @@ TEST_F(Generated, ExpectedRawFilesAreTheDeliveredRecordsCutAndBuilt) {
 class Stored : public Generated {
  protected:
   static std::vector<std::string_view> Of(const StoredKind& kind) {
-    static std::map<std::string_view, std::string> bytes;
-    std::string& b = bytes[kind.kind];
-    if (b.empty()) b = Expected(std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1)));
-    return Split(b, kind.recordLength);
+    return Split(Expected(std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1))), kind.recordLength);
   }
   static std::vector<std::string_view> Of(std::string_view kind) { return Of(*FindStoredKind(kind)); }
   template <typename F>
@@ -308,7 +314,7 @@ TEST_F(Stored, OffspringAndMarketLinesNameTheirHorsesBreedersAndParents) {
     EXPECT_EQ(At(it->second, sk::kSireNumber), At(h, um::PedigreeNumber(0)));
     EXPECT_EQ(At(it->second, sk::kDamNumber), At(h, um::PedigreeNumber(1)));
   }
-  const std::string lines = Expected("HS20200101.dat");
+  const std::string& lines = Expected("HS20200101.dat");
   ASSERT_EQ(lines.size() % hs::kLength, 0u);
   for (std::string_view line : Split(lines, hs::kLength)) {
     const auto it = offspring.find(At(line, hs::kHorseId));
