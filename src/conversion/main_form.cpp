@@ -4,6 +4,7 @@
 #include "conversion/jockey_step.h"
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
+#include "conversion/split_step.h"
 #include "conversion/trainer_breeder_owner_step.h"
 #include "platform/drive.h"
 
@@ -40,6 +41,9 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       {&Command3, RaceHorseStep, {"KYOSOBA", "KYOSOBAN", "OPTION1N"}, true},
       {&Command12, JockeyStep, {}, true},
       {&Command14, TrainerBreederOwnerStep, {}, true},
+      {&Command6, HorseSplitStep, {"UMAGOTOSETUP"}, true},
+      {&Command15, JockeySplitStep, {"KISHUGOTOSETUP"}, true},
+      {&Command11, DamSplitStep, {"HAHAHAN"}, true},
   };
   for (const StepRow& row : steps) Bind(row);
   Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };
