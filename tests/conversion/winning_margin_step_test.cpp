@@ -35,7 +35,8 @@ std::string RaceRun(std::string_view arrival) {
 }
 
 TEST(WinningMargin, WinOfReadsTheRaceAndMarginOfAWin) {
-  const auto win = WinOf(RaceRun("01"));
+  const std::string won = RaceRun("01");
+  const auto win = WinOf(won);
   ASSERT_TRUE(win);
   EXPECT_EQ(win->raceYear, "2023");
   EXPECT_EQ(win->racecourseCode, "05");
