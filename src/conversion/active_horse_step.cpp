@@ -24,8 +24,8 @@
 //   empty): the horse is not active, the jockey's counts stay 0;
 // - a record that cannot be read: that horse is not active, that ride is not
 //   counted, that summary is not copied (never the record read before it);
-// - an output that cannot be emptied is not written, one that cannot be
-//   created or written is missing or short;
+// - an output that cannot be deleted, created, written or cut keeps old
+//   records or is missing or short;
 // - a horse id or jockey code that cannot be a file name: the horse is not
 //   active, the jockey gets rates of 0 and no counts file.
 // Each is reported, unless its folder is missing (the main form names those).
@@ -69,13 +69,6 @@ int CourseNumber(std::string_view code) {
   for (int i = 0; i < 10; ++i)
     if (code == kCodes[i]) return i + 1;
   return 0;
-}
-
-// Deletes the file and opens it anew; one that is still there after the
-// delete is not opened, so that no old record outlives the run.
-platform::Result<RecordFile> Recreate(platform::Drive& drive, const DosPath& path, int length) {
-  if (Status deleted = drive.Delete(path); !deleted && drive.Exists(path)) return deleted;
-  return RecordFile::Open(drive, path, length);
 }
 
 // The horse's latest entry; nullopt when it has none or it cannot be read.
@@ -191,8 +184,6 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
 
   const DosPath outPath(kActiveSummaries);
   const Status deleted = drive.Delete(outPath);
-  const bool emptied = deleted.ok() || !drive.Exists(outPath);
-  if (!emptied) failures.Note(deleted, kOptionFolder);
 
   std::int32_t count = 0;
   auto summaries = RecordFile::Open(drive, DosPath(kSummaries), hs::kLength);
@@ -209,7 +200,7 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
     failures.Note(read, kOptionFolder);
     if (!read) continue;
     const auto found = listed.find(std::string(FieldText(record, hs::kHorseId)));
-    if (found == listed.end() || !emptied) continue;
+    if (found == listed.end()) continue;
     for (std::int32_t t = 0; t < found->second; ++t) {
       if (!out) {
         out.emplace(RecordFile::Open(drive, outPath, hs::kLength));
@@ -219,12 +210,19 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
     }
   }
   if (summaries) (void)summaries->Close();  // read only
-  if (out && *out) failures.Note((*out)->Close(), kOptionFolder);
+  if (out && *out) {
+    // Cut as well, in case the delete failed.
+    failures.Note((*out)->Truncate(written), kOptionFolder);
+    failures.Note((*out)->Close(), kOptionFolder);
+  } else if (!deleted && drive.Exists(outPath)) {
+    failures.Note(deleted, kOptionFolder);
+  }
   return count;
 }
 
 void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
-  auto courseDays = Recreate(drive, DosPath(kCourseDayFile), jcd::kLength);
+  // Rewritten in place and cut after the last jockey's record.
+  auto courseDays = RecordFile::Open(drive, DosPath(kCourseDayFile), jcd::kLength);
   failures.Note(courseDays.status(), kOptionFolder);
   auto jockeys = ReadIdList(drive, DosPath(kJockeyList));
   std::int64_t n = 0;
@@ -236,7 +234,10 @@ void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
       failures.Note(WriteNewFile(drive, DosPath(kCountsFolder, code + ".dat"), CountLines(counts)), kCountsFolder);
     }
   }
-  if (courseDays) failures.Note(courseDays->Close(), kOptionFolder);
+  if (courseDays) {
+    failures.Note(courseDays->Truncate(n), kOptionFolder);
+    failures.Note(courseDays->Close(), kOptionFolder);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "conversion/split_step.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,8 +28,7 @@
 // - a missing list: no entity file is touched; the source is still counted;
 // - a source that cannot be opened counts as empty; a source record that
 //   cannot be read is copied nowhere (never the record before it), reported;
-// - an entity file that cannot be emptied (it is still there after the
-//   delete) is left as it was, one that cannot be created or written is
+// - an entity file that cannot be opened, written or cut is left as it was,
 //   missing or short: reported unless the folder is missing, which the main
 //   form names;
 // - an identifier that cannot be a file name: its records go nowhere, reported.
@@ -85,6 +87,61 @@ class RecordArena {
   std::int32_t count_ = 0;
 };
 
+// FNV-1a, folded so that the low bits see every byte.
+std::uint64_t HashBytes(std::uint64_t h, std::string_view bytes) {
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+std::uint64_t Fold(std::uint64_t h) { return h ^ (h >> 29); }
+
+// The listed identifiers that an entity field can equal (those of its width)
+// with their files, the texts held in the table: one memory access for most
+// look-ups.
+class IdIndex {
+ public:
+  static constexpr std::size_t kMaxWidth = 16;
+
+  void Reset(std::size_t width, std::size_t ids) {
+    width_ = width;
+    places_.assign(std::bit_ceil(2 * ids + 2), Place{});
+  }
+  void Add(std::string_view id, std::int32_t file) {
+    if (id.size() != width_) return;  // no record can name it
+    places_[At(id)] = Place{Key(id), file};
+  }
+  // The file of the identifier `text`, or -1.
+  std::int32_t Find(std::string_view text) const {
+    if (text.size() != width_) return -1;
+    return places_[At(text)].file;
+  }
+
+ private:
+  using KeyText = std::array<char, kMaxWidth>;
+  struct Place {
+    KeyText key{};
+    std::int32_t file = -1;
+  };
+  static KeyText Key(std::string_view text) {
+    KeyText key{};
+    std::copy_n(text.begin(), std::min(text.size(), kMaxWidth), key.begin());
+    return key;
+  }
+  // The place holding `text`, or the empty one where it would go.
+  std::size_t At(std::string_view text) const {
+    const std::size_t mask = places_.size() - 1;
+    const KeyText key = Key(text);
+    for (std::size_t at = Fold(HashBytes(kHashStart, text)) & mask;; at = (at + 1) & mask)
+      if (places_[at].file < 0 || places_[at].key == key) return at;
+  }
+
+  std::size_t width_ = 0;
+  std::vector<Place> places_;
+};
+
+static_assert(se::kHorseId.width <= IdIndex::kMaxWidth && se::kJockeyCode.width <= IdIndex::kMaxWidth &&
+              sk::kDamNumber.width <= IdIndex::kMaxWidth);
+
 // One entity file in the making: its name and its records in file order.
 struct EntityFile {
   std::string id;  // the last listed spelling names the file
@@ -101,9 +158,25 @@ struct Slot {
   std::int32_t nextSame = -1;
 };
 
+// A place of the entry index: a slot and the high half of its hash, which
+// spares most comparisons.
+struct Head {
+  std::int32_t slot = -1;
+  std::uint32_t tag = 0;
+};
+
 class SplitBuilder {
  public:
-  SplitBuilder(const SplitRow& row) : row_(row), arena_(row.recordLength), heads_(1024, -1) {}
+  explicit SplitBuilder(const SplitRow& row) : row_(row), arena_(row.recordLength) {}
+
+  // Between the last List and the first Take: at most `records` will be
+  // taken. The indexes are sized once, never more than half full.
+  void Expect(std::int32_t records) {
+    ids_.Reset(static_cast<std::size_t>(row_.entity.width), byId_.size());
+    for (const auto& [id, file] : byId_) ids_.Add(id, file);
+    heads_.assign(std::bit_ceil(2 * static_cast<std::size_t>(records) + 2), Head{});
+    slots_.reserve(static_cast<std::size_t>(records));
+  }
 
   std::vector<EntityFile>& files() { return files_; }
 
@@ -120,8 +193,8 @@ class SplitBuilder {
   }
 
   void Take(std::string_view record) {
-    const auto found = byId_.find(std::string(FieldText(record, row_.entity)));
-    if (found != byId_.end()) Insert(found->second, arena_.Add(record));
+    const std::int32_t file = ids_.Find(FieldText(record, row_.entity));
+    if (file >= 0) Insert(file, arena_.Add(record));
   }
 
   template <typename Visit>
@@ -138,31 +211,22 @@ class SplitBuilder {
   }
 
   std::uint64_t Hash(std::int32_t file, std::string_view record) const {
-    std::uint64_t h = 14695981039346656037ull ^ static_cast<std::uint64_t>(file);
-    for (const records::Field& f : row_.entry)
-      for (char c : FieldText(record, f)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h ^ (h >> 29);
+    std::uint64_t h = kHashStart ^ static_cast<std::uint64_t>(file);
+    for (const records::Field& f : row_.entry) h = HashBytes(h, FieldText(record, f));
+    return Fold(h);
   }
 
-  // The place in heads_ of the first slot of `file` with the entry of `record`,
-  // or the empty place where it would go.
-  std::size_t Place(std::int32_t file, std::string_view record) const {
+  // The place in heads_ of the first slot of `file` with the entry of `record`
+  // (whose hash is `hash`), or the empty place where it would go.
+  std::size_t Place(std::int32_t file, std::string_view record, std::uint64_t hash) const {
     const std::size_t mask = heads_.size() - 1;
-    for (std::size_t at = Hash(file, record) & mask;; at = (at + 1) & mask) {
-      const std::int32_t s = heads_[at];
-      if (s < 0) return at;
-      const Slot& slot = slots_[static_cast<std::size_t>(s)];
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Head& head = heads_[at];
+      if (head.slot < 0) return at;
+      if (head.tag != tag) continue;
+      const Slot& slot = slots_[static_cast<std::size_t>(head.slot)];
       if (slot.file == file && SameEntry(arena_[slot.record], record)) return at;
-    }
-  }
-
-  void Grow() {
-    std::vector<std::int32_t> old(heads_.size() * 2, -1);
-    old.swap(heads_);
-    for (std::int32_t s : old) {
-      if (s < 0) continue;
-      const Slot& slot = slots_[static_cast<std::size_t>(s)];
-      heads_[Place(slot.file, arena_[slot.record])] = s;
     }
   }
 
@@ -186,13 +250,13 @@ class SplitBuilder {
 
   void Insert(std::int32_t file, std::int32_t record) {
     const std::string_view bytes = arena_[record];
-    const std::size_t at = Place(file, bytes);
-    if (heads_[at] < 0) {
-      heads_[at] = Append(file, record);
-      if (2 * ++headsUsed_ > heads_.size()) Grow();
+    const std::uint64_t hash = Hash(file, bytes);
+    const std::size_t at = Place(file, bytes, hash);
+    if (heads_[at].slot < 0) {
+      heads_[at] = Head{Append(file, record), static_cast<std::uint32_t>(hash >> 32)};
       return;
     }
-    std::int32_t s = heads_[at];
+    std::int32_t s = heads_[at].slot;
     for (;;) {
       Slot& slot = slots_[static_cast<std::size_t>(s)];
       if (Replaces(bytes, arena_[slot.record])) {
@@ -210,29 +274,28 @@ class SplitBuilder {
   RecordArena arena_;
   std::vector<EntityFile> files_;
   std::unordered_map<std::string, std::int32_t> byId_;    // exact identifier -> file
+  IdIndex ids_;                                           // the same, for the scan
   std::unordered_map<std::string, std::int32_t> byName_;  // folded name -> file
   std::vector<Slot> slots_;
-  std::vector<std::int32_t> heads_;  // open addressing: first slot of each (file, entry)
-  std::size_t headsUsed_ = 0;
+  std::vector<Head> heads_;  // open addressing: the first slot of each file and entry
 };
 
-// Writes one entity file from record 1.
+// Writes one entity file from record 1. It is rewritten in place and cut
+// after its last record: the bytes of a file deleted and written anew,
+// without freeing and allocating every block again.
 void WriteEntityFile(platform::Drive& drive, const SplitRow& row, const SplitBuilder& builder,
                      const EntityFile& file, FailureLog& failures) {
-  const DosPath path(row.folder, file.id + ".dat");
-  if (Status deleted = drive.Delete(path); !deleted && drive.Exists(path)) {
-    failures.Note(deleted, row.folder);
-    return;
-  }
-  auto out = RecordFile::Open(drive, path, row.recordLength);
+  auto out = RecordFile::Open(drive, DosPath(row.folder, file.id + ".dat"), row.recordLength);
   failures.Note(out.status(), row.folder);
   if (!out) return;
   std::int64_t n = 0;
   builder.ForEachRecord(file, [&](std::string_view record) {
-    const Status wrote = out->Write(++n, record);
+    const Status wrote = out->Write(n + 1, record);
     failures.Note(wrote, row.folder);
+    if (wrote) ++n;
     return wrote.ok();
   });
+  failures.Note(out->Truncate(n), row.folder);
   failures.Note(out->Close(), row.folder);
 }
 
@@ -297,6 +360,7 @@ void RunSplit(StepContext& context, const SplitRow& row) {
       failures.Note(Status::Fail("too many records in " + DosPath(row.source).Spelling()));
     }
   }
+  builder.Expect(count);
   std::string record;
   for (std::int32_t i = 1; i <= count; ++i) {
     const Status read = source->Read(i, record);
