@@ -1,10 +1,13 @@
 #include "conversion/main_form.h"
 
+#include "conversion/active_horse_step.h"
 #include "conversion/entry_step.h"
 #include "conversion/jockey_step.h"
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
+#include "conversion/split_step.h"
 #include "conversion/trainer_breeder_owner_step.h"
+#include "conversion/winning_margin_step.h"
 #include "platform/drive.h"
 
 namespace kvl::conversion {
@@ -40,6 +43,11 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       {&Command3, RaceHorseStep, {"KYOSOBA", "KYOSOBAN", "OPTION1N"}, true},
       {&Command12, JockeyStep, {}, true},
       {&Command14, TrainerBreederOwnerStep, {}, true},
+      {&Command6, HorseSplitStep, {"UMAGOTOSETUP"}, true},
+      {&Command15, JockeySplitStep, {"KISHUGOTOSETUP"}, true},
+      {&Command11, DamSplitStep, {"HAHAHAN"}, true},
+      {&Command8, ActiveHorseStep, {"UMAGOTOSETUP", "OPTION1N", "KISHUGOTOSETUP", "KISHUFUKUSHO"}, true},
+      {&Command13, WinningMarginStep, {}, false},
   };
   for (const StepRow& row : steps) Bind(row);
   Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };

@@ -154,6 +154,18 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
   return Status::Ok();
 }
 
+Status RecordFile::Truncate(std::int64_t count) {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (count < 0) return Status::Fail("bad record number for " + spelling_);
+  const std::int64_t bytes = count * length_;
+  if (bytes == size_) return Status::Ok();  // what is pending ends there too
+  if (Status s = Flush(); !s) return s;
+  if (::ftruncate(fd_, bytes) != 0) return Status::Fail("cannot cut " + spelling_ + ": " + std::strerror(errno));
+  size_ = bytes;
+  if (cacheStart_ + static_cast<std::int64_t>(cache_.size()) > bytes) cache_.clear();
+  return Status::Ok();
+}
+
 Status RecordFile::Close() {
   if (fd_ < 0) return Status::Ok();
   Status s = Flush();

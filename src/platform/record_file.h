@@ -38,6 +38,10 @@ class RecordFile {
   Status Read(std::int64_t n, std::string& record);
   // Writes `record` (cut or blank-padded to the length) as record n.
   Status Write(std::int64_t n, std::string_view record);
+  // Cuts the file after record `count`. Rewriting a file in place and then
+  // cutting it leaves the same bytes as deleting and writing it anew, at a
+  // fraction of the cost on file systems that free blocks eagerly.
+  Status Truncate(std::int64_t count);
   Status Close();
 
  private:

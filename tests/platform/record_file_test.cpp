@@ -43,6 +43,23 @@ TEST_F(RecordFileTest, FileInMissingFolderCannotBeOpened) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NOFOLDER"));
 }
 
+// A file rewritten in place and cut holds what a new file would.
+TEST_F(RecordFileTest, TruncateCutsAfterTheRecord) {
+  WriteBytes(dir.path() / "T.dat", "aaaabbbbccccdd");
+  auto f = RecordFile::Open(drive, "C:\\T.dat", 4);
+  ASSERT_TRUE(f);
+  std::string r;
+  ASSERT_TRUE(f->Read(1, r));  // fills the read-ahead window
+  ASSERT_TRUE(f->Write(1, "xxxx"));
+  ASSERT_TRUE(f->Truncate(1));
+  EXPECT_EQ(f->Count(), 1);
+  ASSERT_TRUE(f->Read(2, r));
+  EXPECT_EQ(r, "    ");
+  ASSERT_TRUE(f->Write(2, "yyyy"));
+  ASSERT_TRUE(f->Close());
+  EXPECT_EQ(ReadBytes(dir.path() / "T.dat"), "xxxxyyyy");
+}
+
 TEST_F(RecordFileTest, RecordsLieAtTheirNumberAndReadBackPadded) {
   {
     auto f = RecordFile::Open(drive, "C:\\R.dat", 4);

@@ -1,0 +1,255 @@
+#include "conversion/active_horse_step.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "conversion/encodings.h"
+#include "conversion/failure_log.h"
+#include "conversion/fields.h"
+#include "conversion/id_list.h"
+#include "conversion/stats_records.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "records/se.h"
+
+// Failure points, each with its consequence:
+// - a missing horse, active-horse or jockey list: that phase has no work;
+// - an entry or ride file that cannot be opened (a missing one is created
+//   empty): the horse is not active, the jockey's counts stay 0;
+// - a record that cannot be read: that horse is not active, that ride is not
+//   counted, that summary is not copied (never the record read before it);
+// - an output that cannot be deleted, created, written or cut keeps old
+//   records or is missing or short;
+// - a horse id or jockey code that cannot be a file name: the horse is not
+//   active, the jockey gets rates of 0 and no counts file.
+// Each is reported, unless its folder is missing (the main form names those).
+
+namespace kvl::conversion {
+
+namespace {
+
+namespace se = records::se;
+namespace hs = horse_summary;
+namespace jcd = jockey_course_day;
+using platform::DosPath;
+using platform::RecordFile;
+using platform::Status;
+
+constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
+constexpr std::string_view kActiveList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
+constexpr std::string_view kEntryFolder = "C:\\KVLQM7DPROJECT\\\\UMAGOTOSETUP\\";
+constexpr std::string_view kOptionFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
+constexpr std::string_view kSummaries = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat";
+constexpr std::string_view kActiveSummaries = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBAA.dat";
+constexpr std::string_view kJockeyList = "C:\\KVLQM7DPROJECT\\KISHUNUM20200101.dat";
+constexpr std::string_view kRideFolder = "C:\\KVLQM7DPROJECT\\\\KISHUGOTOSETUP\\";
+constexpr std::string_view kCourseDayFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\DONICHI.dat";
+constexpr std::string_view kCountsFolder = "C:\\KVLQM7DPROJECT\\\\KISHUFUKUSHO\\";
+
+// A horse whose latest entry is from this year on is active.
+constexpr int kFirstActiveYear = 2000;
+// The jockey scan, newest ride first, stops after the first ride of this
+// year or earlier: that ride is counted.
+constexpr int kLastOldYear = 2004;
+constexpr int kSaturday = 6;
+
+// Counts of one jockey by racecourse 1-10, day type (Saturday, other day) and
+// class (arrival order 1-3, any other).
+using RideCounts = std::array<std::array<std::array<std::int32_t, 2>, 2>, 10>;
+
+// 1 to 10 for the racecourse codes "01" to "10", 0 for any other text.
+int CourseNumber(std::string_view code) {
+  static constexpr std::string_view kCodes[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"};
+  for (int i = 0; i < 10; ++i)
+    if (code == kCodes[i]) return i + 1;
+  return 0;
+}
+
+// The horse's latest entry; nullopt when it has none or it cannot be read.
+std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string& horseId, FailureLog& failures) {
+  auto entries = RecordFile::Open(drive, DosPath(kEntryFolder, horseId + ".dat"), se::kLength);
+  failures.Note(entries.status(), kEntryFolder);
+  if (!entries || entries->Count() == 0) return std::nullopt;
+  std::string record;
+  const Status read = entries->Read(entries->Count(), record);
+  failures.Note(read, kEntryFolder);
+  (void)entries->Close();  // read only
+  if (!read) return std::nullopt;
+  return record;
+}
+
+RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLog& failures) {
+  RideCounts counts{};
+  auto file = RecordFile::Open(drive, DosPath(kRideFolder, code + ".dat"), se::kLength);
+  failures.Note(file.status(), kRideFolder);
+  if (!file) return counts;
+
+  // Read from the first ride, where the file reads ahead, and scanned from
+  // the newest.
+  const auto length = static_cast<std::size_t>(se::kLength);
+  const auto m = static_cast<std::size_t>(file->Count());
+  std::string rides(m * length, ' ');
+  std::vector<bool> readable(m, false);
+  std::string record;
+  for (std::size_t r = 0; r < m; ++r) {
+    const Status read = file->Read(static_cast<std::int64_t>(r) + 1, record);
+    failures.Note(read, kRideFolder);
+    if (!read) continue;
+    std::memcpy(rides.data() + r * length, record.data(), length);
+    readable[r] = true;
+  }
+  (void)file->Close();  // read only
+
+  for (std::size_t r = m; r-- > 0;) {
+    if (!readable[r]) continue;
+    const std::string_view ride = std::string_view(rides).substr(r * length, length);
+    const std::string_view year = FieldText(ride, se::kRaceYear);
+    const std::string_view monthDay = FieldText(ride, se::kRaceMonthDay);
+    const auto date = platform::ParseDate(year, monthDay.substr(0, 2), monthDay.substr(2, 2));
+    // A date that cannot be formed counts as a Saturday.
+    const int day = !date || platform::Weekday(*date) == kSaturday ? 0 : 1;
+    if (const int course = CourseNumber(FieldText(ride, se::kRacecourseCode)); course != 0) {
+      // An arrival order that is not a number counts in neither class.
+      if (const auto order = platform::ToInt16(FieldText(ride, se::kArrivalOrder)))
+        ++counts[static_cast<std::size_t>(course - 1)][static_cast<std::size_t>(day)][*order >= 1 && *order <= 3 ? 0 : 1];
+    }
+    // A year that is not a number stops the scan as well.
+    const auto raceYear = platform::ToInt16(year);
+    if (!raceYear || *raceYear <= kLastOldYear) break;
+  }
+  return counts;
+}
+
+std::string CourseDayRecord(std::string_view code, const RideCounts& counts) {
+  std::string r(static_cast<std::size_t>(jcd::kLength), ' ');
+  PutField(r, jcd::kJockeyCode, code);
+  for (int pair = 0; pair < 10; ++pair) {
+    const auto& c = counts[static_cast<std::size_t>(jcd::kPairCourse[static_cast<std::size_t>(pair)] - 1)];
+    PutField(r, jcd::SaturdayTop3Rate(pair), Rate6(c[0][0], std::int64_t{c[0][0]} + c[0][1]));
+    PutField(r, jcd::OtherDayTop3Rate(pair), Rate6(c[1][0], std::int64_t{c[1][0]} + c[1][1]));
+  }
+  PutField(r, jcd::kRecordEnd, "\r\n");
+  return r;
+}
+
+// Twenty lines: racecourse, day type, class-1 count, class-2 count.
+std::string CountLines(const RideCounts& counts) {
+  std::string text;
+  for (int course = 1; course <= 10; ++course)
+    for (int day = 1; day <= 2; ++day) {
+      const auto& c = counts[static_cast<std::size_t>(course - 1)][static_cast<std::size_t>(day - 1)];
+      platform::ListLine().Num(course).Num(day).Num(c[0]).Num(c[1]).AppendTo(text);
+    }
+  return text;
+}
+
+Status WriteNewFile(platform::Drive& drive, const DosPath& path, std::string_view bytes) {
+  auto file = platform::TextWriter::Create(drive, path);
+  if (!file) return file.status();
+  const Status wrote = file->Write(bytes);
+  const Status closed = file->Close();
+  return wrote.ok() ? closed : wrote;
+}
+
+void WriteActiveList(StepContext& context, FailureLog& failures) {
+  platform::Drive& drive = context.drive;
+  auto active = platform::TextWriter::Create(drive, DosPath(kActiveList));
+  failures.Note(active.status());
+  auto horses = ReadIdList(drive, DosPath(kHorseList));
+  if (!horses) return;
+  for (const std::string& id : *horses) {
+    context.LetWindowSystemWork();
+    const std::optional<std::string> latest = LatestEntry(drive, id, failures);
+    if (!latest) continue;
+    // A year that is not a number counts as recent.
+    const auto year = platform::ToInt16(FieldText(*latest, se::kRaceYear));
+    if (active && (!year || *year >= kFirstActiveYear)) failures.Note(WriteId(*active, FieldText(*latest, se::kHorseId)));
+  }
+  if (active) failures.Note(active->Close());
+}
+
+// Copies the summary of every active horse, in the order of the summaries,
+// once for each time the horse is on the active list; returns the number of
+// summaries.
+std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
+  std::unordered_map<std::string, std::int32_t> listed;
+  if (auto active = ReadIdList(drive, DosPath(kActiveList)))
+    for (const std::string& id : *active) ++listed[id];
+
+  const DosPath outPath(kActiveSummaries);
+  const Status deleted = drive.Delete(outPath);
+
+  std::int32_t count = 0;
+  auto summaries = RecordFile::Open(drive, DosPath(kSummaries), hs::kLength);
+  failures.Note(summaries.status(), kOptionFolder);
+  if (summaries && summaries->Count() <= std::numeric_limits<std::int32_t>::max())
+    count = static_cast<std::int32_t>(summaries->Count());
+
+  // Created by the first copy, so that it stays deleted without one.
+  std::optional<platform::Result<RecordFile>> out;
+  std::int64_t written = 0;
+  std::string record;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const Status read = summaries->Read(i, record);
+    failures.Note(read, kOptionFolder);
+    if (!read) continue;
+    const auto found = listed.find(std::string(FieldText(record, hs::kHorseId)));
+    if (found == listed.end()) continue;
+    for (std::int32_t t = 0; t < found->second; ++t) {
+      if (!out) {
+        out.emplace(RecordFile::Open(drive, outPath, hs::kLength));
+        failures.Note(out->status(), kOptionFolder);
+      }
+      if (*out) failures.Note((*out)->Write(++written, record), kOptionFolder);
+    }
+  }
+  if (summaries) (void)summaries->Close();  // read only
+  if (out && *out) {
+    // Cut as well, in case the delete failed.
+    failures.Note((*out)->Truncate(written), kOptionFolder);
+    failures.Note((*out)->Close(), kOptionFolder);
+  } else if (!deleted && drive.Exists(outPath)) {
+    failures.Note(deleted, kOptionFolder);
+  }
+  return count;
+}
+
+void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
+  // Rewritten in place and cut after the last jockey's record.
+  auto courseDays = RecordFile::Open(drive, DosPath(kCourseDayFile), jcd::kLength);
+  failures.Note(courseDays.status(), kOptionFolder);
+  auto jockeys = ReadIdList(drive, DosPath(kJockeyList));
+  std::int64_t n = 0;
+  if (jockeys) {
+    for (const std::string& code : *jockeys) {
+      ++n;
+      const RideCounts counts = CountRides(drive, code, failures);
+      if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), kOptionFolder);
+      failures.Note(WriteNewFile(drive, DosPath(kCountsFolder, code + ".dat"), CountLines(counts)), kCountsFolder);
+    }
+  }
+  if (courseDays) {
+    failures.Note(courseDays->Truncate(n), kOptionFolder);
+    failures.Note(courseDays->Close(), kOptionFolder);
+  }
+}
+
+}  // namespace
+
+void ActiveHorseStep(StepContext& context) {
+  FailureLog failures(context.drive);
+  WriteActiveList(context, failures);
+  const std::int32_t summaries = CopyActiveSummaries(context.drive, failures);
+  context.form.RecordCount = summaries;
+  WriteJockeyCourseDays(context.drive, failures);
+  context.SetStatus(platform::StatusText("終わり", summaries));
+  failures.Report(context);
+}
+
+}  // namespace kvl::conversion

@@ -1,0 +1,51 @@
+#include "conversion/winning_margin_step.h"
+
+#include <string>
+
+#include "conversion/fields.h"
+#include "conversion/id_list.h"
+#include "platform/record_file.h"
+
+// Failure points, each ending the step with a message box: the active-horse
+// list that cannot be read, an expanded file that cannot be opened (its
+// folder missing, a horse id that cannot be a file name), read or closed.
+
+namespace kvl::conversion {
+
+namespace {
+
+namespace ms = margin_scan;
+using platform::DosPath;
+using platform::Status;
+
+constexpr std::string_view kActiveList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
+constexpr std::string_view kExFolder = "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\";
+
+void Stop(StepContext& context, const Status& failure) { context.Fail("着差を中断しました: " + failure.why()); }
+
+}  // namespace
+
+std::optional<WinningMargin> WinOf(std::string_view r) {
+  if (FieldText(r, ms::kArrivalOrder) != "01") return std::nullopt;
+  return WinningMargin{FieldText(r, ms::kRaceYear),     FieldText(r, ms::kRacecourseCode),
+                       FieldText(r, ms::kMeetingNumber), FieldText(r, ms::kDayNumber),
+                       FieldText(r, ms::kRaceNumber),    FieldText(r, ms::kMarginCode)};
+}
+
+void WinningMarginStep(StepContext& context) {
+  auto horses = ReadIdList(context.drive, DosPath(kActiveList));
+  if (!horses) return Stop(context, horses.status());
+  std::string record;
+  for (const std::string& id : *horses) {
+    // Opening creates a missing file empty.
+    auto file = platform::RecordFile::Open(context.drive, DosPath(kExFolder, id + "EX.dat"), ms::kExLength);
+    if (!file) return Stop(context, file.status());
+    for (std::int64_t r = 1; r <= file->Count(); ++r) {
+      if (Status read = file->Read(r, record); !read) return Stop(context, read);
+      (void)WinOf(record);  // the margins are looked at, not kept
+    }
+    if (Status closed = file->Close(); !closed) return Stop(context, closed);
+  }
+}
+
+}  // namespace kvl::conversion
