@@ -24,6 +24,8 @@ class FailureLog {
 
   bool empty() const { return count_ == 0; }
   int count() const { return count_; }
+  // The first failure noted; empty when none.
+  std::string_view first() const { return first_.empty() ? std::string_view() : std::string_view(first_.front()); }
 
   // One message box naming the first failures and how many there were.
   void Report(StepContext& context) const;

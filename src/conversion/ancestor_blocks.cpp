@@ -1,0 +1,84 @@
+#include "conversion/ancestor_blocks.h"
+
+#include <algorithm>
+
+#include "platform/text_file.h"
+#include "records/sk.h"
+
+namespace kvl::conversion {
+
+namespace {
+namespace sk = records::sk;
+constexpr records::Field kOffspringKey[] = {sk::kHorseId};
+}  // namespace
+
+const DedupRow kOffspringDedup = {
+    .rawFile = kOffspringRawFile,
+    .recordLength = sk::kLength,
+    .key = kOffspringKey,
+    .comparedLength = 0,
+    .direction = SortDirection::kAscending,
+    .kept = RecordKept::kFirst,
+    .dataKind = sk::kDataKind,
+    .kindsKept = "12",
+    .outputFile = kOffspringNewFile,
+    .deleteOutputFirst = true,
+};
+
+std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers) {
+  // Only the distinct texts in order come out, whatever the arrangement of
+  // equal keys, so any sort gives the same list.
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<std::string> out;
+  out.reserve(numbers.size());
+  for (const KeyText& k : numbers) out.emplace_back(k.view());
+  return out;
+}
+
+void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
+  auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
+  if (added) ancestors_.push_back({std::string(number), {}});
+  AppendPerformanceBlock(umRecord, ancestors_[it->second].blocks);
+}
+
+BlockSums SumBlocks(std::string bytes, std::int64_t maxCounted) {
+  BlockSums result;
+  platform::ValueReader in(std::move(bytes));
+  // The end of the file is looked for before each block only.
+  while (!in.AtEnd()) {
+    PerformanceValues block;  // fresh: nothing of the block before survives
+    const bool whole = ReadPerformanceBlock(in, block);
+    ++result.blocks;
+    if (maxCounted <= 0 || result.blocks <= maxCounted) result.values.Add(block);
+    if (!whole) {
+      result.endsInsideBlock = true;
+      break;
+    }
+  }
+  return result;
+}
+
+platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes) {
+  auto file = platform::TextWriter::Create(drive, path);
+  if (!file) return file.status();
+  platform::Status wrote = file->Write(bytes);
+  platform::Status closed = file->Close();
+  return wrote.ok() ? closed : wrote;
+}
+
+platform::Status AppendFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes) {
+  auto file = platform::TextWriter::Append(drive, path);
+  if (!file) return file.status();
+  platform::Status wrote = file->Write(bytes);
+  platform::Status closed = file->Close();
+  return wrote.ok() ? closed : wrote;
+}
+
+platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,
+                                                        int length) {
+  if (platform::Status emptied = WriteFileBytes(drive, path, ""); !emptied) return emptied;
+  return platform::RecordFile::Open(drive, path, length);
+}
+
+}  // namespace kvl::conversion

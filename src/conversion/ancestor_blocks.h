@@ -1,0 +1,72 @@
+// What the sire and dam's-dam steps share: the deduplication of the
+// offspring file, the ancestor lists drawn from every raw offspring record,
+// the blocks of the race horses gathered per ancestor, and the column sums
+// of an ancestor's block file. Each step decides what a failure means.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "conversion/dedup.h"
+#include "conversion/performance.h"
+#include "conversion/sort.h"
+#include "platform/drive.h"
+#include "platform/record_file.h"
+#include "platform/status.h"
+
+namespace kvl::conversion {
+
+inline constexpr std::string_view kOffspringRawFile = "C:\\KVLQM7DPROJECT\\SK20200101.dat";
+inline constexpr std::string_view kOffspringNewFile = "C:\\KVLQM7DPROJECT\\SK20200101NEW.dat";
+inline constexpr std::string_view kRaceHorseNewFile = "C:\\KVLQM7DPROJECT\\UM20200101NEW.dat";
+// The dam list of the sire step; the dam's-dam step writes its list under
+// the same name.
+inline constexpr std::string_view kDamListFile = "C:\\KVLQM7DPROJECT\\HAHAHANNUM20200101.dat";
+
+// One offspring record per horse id, data kinds "1" and "2".
+extern const DedupRow kOffspringDedup;
+
+// The distinct numbers in ascending byte order.
+std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers);
+
+// The blocks of the race horses gathered by the ancestor number that one
+// pedigree field holds: each ancestor's blocks in the order they were added,
+// the ancestors in the order they first came.
+class BlocksByAncestor {
+ public:
+  struct Ancestor {
+    std::string number;
+    std::string blocks;
+  };
+
+  void Add(std::string_view number, std::string_view umRecord);
+  const std::vector<Ancestor>& ancestors() const { return ancestors_; }
+
+ private:
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<Ancestor> ancestors_;
+};
+
+struct BlockSums {
+  PerformanceValues values;
+  std::int64_t blocks = 0;  // blocks in the file, a short last one included
+  bool endsInsideBlock = false;
+};
+
+// The column sums of the blocks in a block file's bytes, of the first
+// `maxCounted` only when it is above 0. A block that the end of the file cuts
+// short counts with 0 for the values it lacks.
+BlockSums SumBlocks(std::string bytes, std::int64_t maxCounted);
+
+// Empties or creates the file and writes `bytes` once; the status of the whole.
+platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes);
+// Adds `bytes` at the end of the file, creating a missing one.
+platform::Status AppendFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes);
+// An emptied (or new) record file, open for writing from record 1.
+platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,
+                                                        int length);
+
+}  // namespace kvl::conversion

@@ -1,0 +1,175 @@
+#include "conversion/sire_step.h"
+
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversion/ancestor_blocks.h"
+#include "conversion/fields.h"
+#include "conversion/id_list.h"
+#include "conversion/offspring_stats.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "records/sk.h"
+#include "records/um.h"
+
+// Failure points, each with its consequence:
+// - raw offspring file or horse file that cannot be opened: counts as empty;
+// - a raw record that cannot be read: its numbers are not listed (the
+//   deduplication reports it); a horse record that cannot be read: no block,
+//   reported;
+// - a list, block, totals or statistics file that cannot be created, written
+//   or read: reported unless its folder is missing (the main form names
+//   missing folders); a block or totals file that cannot be read counts as
+//   empty, so the sire's totals or record hold zeros, never another sire's;
+// - a sire number that cannot be a file name: no block or totals file, a
+//   record of zeros at its line, reported once;
+// - a block file that ends inside a block: the short block counts with 0 for
+//   the values it lacks, reported.
+
+namespace kvl::conversion {
+
+namespace {
+
+namespace sk = records::sk;
+namespace um = records::um;
+namespace os = offspring_stats;
+using platform::DosPath;
+using platform::Status;
+
+constexpr std::string_view kSireList = "C:\\KVLQM7DPROJECT\\TITIHANNUM20200101.dat";
+constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\SHUBOBA\\";
+constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\SHUBOBAN\\";
+constexpr std::string_view kStatsFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
+constexpr std::string_view kStatsFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat";
+
+std::string FileName(std::string_view number) { return std::string(number) + ".dat"; }
+
+// Sire numbers that cannot be file names are passed over wherever a file
+// would be named after them, and reported once each.
+class UsableNames {
+ public:
+  explicit UsableNames(FailureLog& failures) : failures_(failures) {}
+  bool operator()(std::string_view number) {
+    if (platform::IsSafeComponent(FileName(number))) return true;
+    if (reported_.emplace(number).second)
+      failures_.Note(Status::Fail("unusable file name: " + DosPath(kBlockFolder, FileName(number)).Spelling()));
+    return false;
+  }
+
+ private:
+  FailureLog& failures_;
+  std::set<std::string, std::less<>> reported_;
+};
+
+void WriteList(platform::Drive& drive, std::string_view path, const std::vector<std::string>& numbers,
+               FailureLog& failures) {
+  auto list = platform::TextWriter::Create(drive, DosPath(path));
+  failures.Note(list.status());
+  if (!list) return;
+  for (const std::string& number : numbers) failures.Note(WriteId(*list, number));
+  failures.Note(list->Close());
+}
+
+// Appends every horse's block to the file of its sire, listed or not, and
+// returns the record count of the horse file.
+std::int32_t AppendBlocks(platform::Drive& drive, UsableNames& usable, FailureLog& failures) {
+  std::int32_t count = 0;
+  BlocksByAncestor blocks;
+  {
+    auto horses = platform::RecordFile::Open(drive, DosPath(kRaceHorseNewFile), um::kLength);
+    failures.Note(horses.status());
+    if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
+      count = static_cast<std::int32_t>(horses->Count());
+    std::string record;
+    for (std::int32_t n = 1; n <= count; ++n) {
+      if (Status read = horses->Read(n, record); !read) {
+        failures.Note(read);
+        continue;
+      }
+      blocks.Add(FieldText(record, um::PedigreeNumber(0)), record);
+    }
+  }
+  for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
+    if (!usable(sire.number)) continue;
+    failures.Note(AppendFileBytes(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
+  }
+  return count;
+}
+
+// The sums of the first blocks of a listed sire's file, written as its totals.
+void WriteTotals(platform::Drive& drive, const std::string& name, FailureLog& failures) {
+  std::string bytes;
+  if (auto read = platform::ReadWholeFile(drive, DosPath(kBlockFolder, name)); read) {
+    bytes = std::move(*read);
+  } else {
+    failures.Note(read.status(), kBlockFolder);
+  }
+  const BlockSums sums = SumBlocks(std::move(bytes), kMaxBlocksPerSire);
+  if (sums.endsInsideBlock)
+    failures.Note(Status::Fail("block file ends inside a block: " + DosPath(kBlockFolder, name).Spelling()));
+  std::string totals;
+  AppendPerformanceTotals(sums.values, totals);
+  failures.Note(WriteFileBytes(drive, DosPath(kTotalsFolder, name), totals), kTotalsFolder);
+}
+
+}  // namespace
+
+void SireStep(StepContext& context) {
+  platform::Drive& drive = context.drive;
+  FailureLog failures(drive);
+  UsableNames usable(failures);
+
+  // Both lists take every raw record, whatever its data kind and whether the
+  // deduplication keeps it.
+  std::vector<KeyText> dams, sires;
+  (void)Deduplicate(context, kOffspringDedup, failures, [&](std::int32_t, std::string_view record) {
+    if (record.empty()) return;  // unreadable, reported by the deduplication
+    dams.emplace_back(FieldText(record, sk::kDamNumber));
+    sires.emplace_back(FieldText(record, sk::kSireNumber));
+  });
+  WriteList(drive, kDamListFile, DistinctAscending(std::move(dams)), failures);
+  const std::vector<std::string> sireList = DistinctAscending(std::move(sires));
+  WriteList(drive, kSireList, sireList, failures);
+  // A listed sire's file holds this run's blocks only.
+  for (const std::string& number : sireList) {
+    if (!usable(number)) continue;
+    failures.Note(WriteFileBytes(drive, DosPath(kBlockFolder, FileName(number)), ""), kBlockFolder);
+  }
+
+  const std::int32_t horses = AppendBlocks(drive, usable, failures);
+  context.form.RecordCount = horses;
+
+  // The sires as the list holds them; the table grows with the list.
+  std::vector<std::string> listed;
+  if (auto list = ReadIdList(drive, DosPath(kSireList)); list) {
+    listed = std::move(*list);
+  } else {
+    failures.Note(list.status());
+  }
+  auto stats = CreateRecordFile(drive, DosPath(kStatsFile), os::kLength);
+  failures.Note(stats.status(), kStatsFolder);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    // Read back afresh for each sire: one whose totals cannot be read gets
+    // zeros, never the values of the sire before.
+    PerformanceValues values;
+    if (usable(listed[i])) {
+      const std::string name = FileName(listed[i]);
+      WriteTotals(drive, name, failures);
+      if (auto in = platform::ValueReader::Open(drive, DosPath(kTotalsFolder, name)); in) {
+        (void)ReadPerformanceTotals(*in, values);
+      } else {
+        failures.Note(in.status(), kTotalsFolder);
+      }
+    }
+    if (stats) failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(listed[i], values)), kStatsFolder);
+  }
+  if (stats) failures.Note(stats->Close(), kStatsFolder);
+
+  context.SetStatus(platform::StatusText("SK 終わり", horses));
+  failures.Report(context);
+}
+
+}  // namespace kvl::conversion

@@ -1,0 +1,110 @@
+#include "conversion/sire_step.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/offspring_stats.h"
+#include "pedigree_fixture.h"
+
+namespace kvl::conversion {
+namespace {
+
+namespace os = offspring_stats;
+namespace um = records::um;
+using testing::DataFolder;
+using testing::FieldOf;
+using testing::IdLines;
+using testing::Lines;
+using testing::Offspring;
+using testing::RaceHorse;
+using testing::RecordBuilder;
+using testing::SetCounts;
+
+RecordBuilder Winner(const char* id, const char* sire) {
+  RecordBuilder r = RaceHorse(id, sire, "33300001");
+  SetCounts(r, um::kPlacingsAll, {1, 0, 0, 0, 0, 1});
+  return r;
+}
+
+class SireStepTest : public ::testing::Test {
+ protected:
+  DataFolder data{"SHUBOBA", "SHUBOBAN", "OPTION1N"};
+};
+
+// Both lists come from every raw record: duplicates, dropped records and
+// other data kinds included.
+TEST_F(SireStepTest, ListsEveryDamAndSireOfTheRawFileOnce) {
+  data.WriteRecords("SK20200101.dat", {
+                                          Offspring("2019100002", "1", "11100002", "22200009", "33300001"),
+                                          Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
+                                          Offspring("2019100001", "2", "11100003", "22200005", "33300001"),
+                                          Offspring("2019100003", "0", "11100004", "22200001", "33300001"),
+                                          Offspring("2019100004", "1", "        ", "00000000", "33300001"),
+                                      });
+  data.WriteFile("HAHAHANNUM20200101.dat", "old\r\n");
+  data.Run(SireStep);
+  EXPECT_EQ(data.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"00000000", "22200001", "22200005", "22200009"}));
+  EXPECT_EQ(data.ReadFile("TITIHANNUM20200101.dat"), IdLines({"        ", "11100001", "11100002", "11100003", "11100004"}));
+  // Every listed sire gets a record, the blank number too.
+  EXPECT_EQ(data.ReadRecords("OPTION1N/STALLION.dat", os::kLength).size(), 5u);
+  EXPECT_TRUE(data.Exists("SHUBOBA/        .dat"));
+  EXPECT_EQ(data.status(), "SK 終わり  0");
+  EXPECT_TRUE(data.host().messages.empty());
+}
+
+// A sire whose files cannot be named gets a record of zeros at its line,
+// never the values of the sire before it, and the step says so once.
+TEST_F(SireStepTest, SireThatCannotBeAFileNameGetsZerosAndIsReported) {
+  const char* unusable = "11\\00009";  // sorts last
+  data.WriteRecords("SK20200101.dat", {Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
+                                       Offspring("2019100002", "1", unusable, "22200002", "33300001"),
+                                       Offspring("2019100003", "1", "11200001", "22200002", "33300001")});
+  data.WriteRecords("UM20200101NEW.dat", {Winner("2019100001", "11100001"), Winner("2019100002", unusable),
+                                          Winner("2019100003", "11200001")});
+  data.Run(SireStep);
+  const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(FieldOf(records[0], os::kTop3RateAll), "050000");
+  EXPECT_EQ(FieldOf(records[1], os::kTop3RateAll), "050000");
+  EXPECT_EQ(records[2], unusable + std::string(36 + 36 + 150 + 12 + 150, '0') + "0000  \r\n");
+  ASSERT_EQ(data.host().messages.size(), 1u);
+  const std::string& message = data.host().messages[0];
+  EXPECT_NE(message.find("(1 件)"), std::string::npos) << message;
+  EXPECT_NE(message.find("11\\00009"), std::string::npos) << message;
+}
+
+// Without raw offspring no sire is listed, yet every horse's block still
+// goes to its sire's file.
+TEST_F(SireStepTest, MissingOffspringFileListsNothing) {
+  data.WriteFile("OPTION1N/STALLION.dat", std::string(os::kLength, 'x'));
+  data.WriteRecords("UM20200101NEW.dat", {Winner("2019100001", "11100001")});
+  data.Run(SireStep);
+  EXPECT_EQ(data.ReadFile("SK20200101NEW.dat"), "");
+  EXPECT_EQ(data.ReadFile("TITIHANNUM20200101.dat"), "");
+  EXPECT_EQ(data.ReadFile("HAHAHANNUM20200101.dat"), "");
+  EXPECT_TRUE(data.Exists("OPTION1N/STALLION.dat"));
+  EXPECT_EQ(data.ReadFile("OPTION1N/STALLION.dat"), "");
+  EXPECT_EQ(Lines(data.ReadFile("SHUBOBA/11100001.dat")).size(), 29u);
+  EXPECT_EQ(data.status(), "SK 終わり  1");
+  EXPECT_TRUE(data.host().messages.empty());
+}
+
+// Without the totals folder no sire's totals can be read back: every record
+// holds zeros (the main form names the missing folder).
+TEST(SireStep, WithoutTotalsFolderEveryRecordHoldsZeros) {
+  DataFolder data{"SHUBOBA", "OPTION1N"};
+  data.WriteRecords("SK20200101.dat", {Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
+                                       Offspring("2019100002", "1", "11100002", "22200002", "33300001")});
+  data.WriteRecords("UM20200101NEW.dat", {Winner("2019100001", "11100001"), Winner("2019100002", "11100002")});
+  data.Run(SireStep);
+  const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
+  ASSERT_EQ(records.size(), 2u);
+  for (const std::string& r : records) EXPECT_EQ(FieldOf(r, os::kTop3RateAll), "000000");
+  EXPECT_EQ(Lines(data.ReadFile("SHUBOBA/11100002.dat")).size(), 29u);
+  EXPECT_TRUE(data.host().messages.empty());
+}
+
+}  // namespace
+}  // namespace kvl::conversion
