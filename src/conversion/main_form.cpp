@@ -1,10 +1,13 @@
 #include "conversion/main_form.h"
 
 #include "conversion/active_horse_step.h"
+#include "conversion/breeding_horse_step.h"
+#include "conversion/dam_dam_step.h"
 #include "conversion/entry_step.h"
 #include "conversion/jockey_step.h"
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
+#include "conversion/sire_step.h"
 #include "conversion/split_step.h"
 #include "conversion/trainer_breeder_owner_step.h"
 #include "conversion/winning_margin_step.h"
@@ -41,6 +44,9 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       {&Command1, RaceStep, {}, true},
       {&Command2, EntryStep, {}, true},
       {&Command3, RaceHorseStep, {"KYOSOBA", "KYOSOBAN", "OPTION1N"}, true},
+      {&Command4, DamDamStep, {}, false},
+      {&Command5, SireStep, {"SHUBOBA", "SHUBOBAN", "OPTION1N"}, true},
+      {&Command7, BreedingHorseStep, {}, true},
       {&Command12, JockeyStep, {}, true},
       {&Command14, TrainerBreederOwnerStep, {}, true},
       {&Command6, HorseSplitStep, {"UMAGOTOSETUP"}, true},

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/female_line.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
 
@@ -24,6 +25,8 @@ struct FormStorage {
   // Left by "UM(競走馬)": horse id and status of deduplicated record i at
   // row i - 1, one row for every record.
   std::vector<std::array<std::string, 2>> HorseStatusTable;
+  // Left by "HN（繁殖）": the female line of every mare with a known dam.
+  FemaleLines FemaleLineTable;
 };
 
 class StepContext {
