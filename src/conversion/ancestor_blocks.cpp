@@ -38,25 +38,22 @@ std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers) {
 
 void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
   auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
-  if (added) ancestors_.push_back({std::string(number), {}});
-  AppendPerformanceBlock(umRecord, ancestors_[it->second].blocks);
+  if (added) ancestors_.push_back({std::string(number), {}, {}, 0});
+  Ancestor& a = ancestors_[it->second];
+  const std::size_t at = a.blocks.size();
+  AppendPerformanceBlock(umRecord, a.blocks);
+  ++a.count;
+  if (maxCounted_ > 0 && a.count > maxCounted_) return;
+  // The values as a reader of the file gets them back, each block afresh.
+  platform::ValueReader in(a.blocks.substr(at));
+  PerformanceValues block;
+  (void)ReadPerformanceBlock(in, block);  // always whole: it was just written
+  a.sums.Add(block);
 }
 
-BlockSums SumBlocks(std::string bytes, std::int64_t maxCounted) {
-  BlockSums result;
-  platform::ValueReader in(std::move(bytes));
-  // The end of the file is looked for before each block only.
-  while (!in.AtEnd()) {
-    PerformanceValues block;  // fresh: nothing of the block before survives
-    const bool whole = ReadPerformanceBlock(in, block);
-    ++result.blocks;
-    if (maxCounted <= 0 || result.blocks <= maxCounted) result.values.Add(block);
-    if (!whole) {
-      result.endsInsideBlock = true;
-      break;
-    }
-  }
-  return result;
+const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number) const {
+  const auto it = index_.find(std::string(number));
+  return it == index_.end() ? nullptr : &ancestors_[it->second];
 }
 
 platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes) {

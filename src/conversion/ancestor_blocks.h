@@ -1,7 +1,7 @@
 // What the sire and dam's-dam steps share: the deduplication of the
 // offspring file, the ancestor lists drawn from every raw offspring record,
-// the blocks of the race horses gathered per ancestor, and the column sums
-// of an ancestor's block file. Each step decides what a failure means.
+// and the blocks of the race horses gathered per ancestor with their column
+// sums. Each step decides what a failure means.
 #pragma once
 
 #include <cstdint>
@@ -34,32 +34,33 @@ std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers);
 
 // The blocks of the race horses gathered by the ancestor number that one
 // pedigree field holds: each ancestor's blocks in the order they were added,
-// the ancestors in the order they first came.
+// as its block file holds them, and their column sums; the ancestors in the
+// order they first came.
 class BlocksByAncestor {
  public:
   struct Ancestor {
     std::string number;
     std::string blocks;
+    // The sums of the first `maxCounted` blocks, each block's values as its
+    // text reads back.
+    PerformanceValues sums;
+    std::int64_t count = 0;
   };
 
+  // Only the first `maxCounted` blocks of an ancestor count in its sums; all
+  // of them when it is 0.
+  explicit BlocksByAncestor(std::int64_t maxCounted = 0) : maxCounted_(maxCounted) {}
+
   void Add(std::string_view number, std::string_view umRecord);
+  // The ancestor of `number`; null when no horse has it.
+  const Ancestor* Find(std::string_view number) const;
   const std::vector<Ancestor>& ancestors() const { return ancestors_; }
 
  private:
+  std::int64_t maxCounted_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Ancestor> ancestors_;
 };
-
-struct BlockSums {
-  PerformanceValues values;
-  std::int64_t blocks = 0;  // blocks in the file, a short last one included
-  bool endsInsideBlock = false;
-};
-
-// The column sums of the blocks in a block file's bytes, of the first
-// `maxCounted` only when it is above 0. A block that the end of the file cuts
-// short counts with 0 for the values it lacks.
-BlockSums SumBlocks(std::string bytes, std::int64_t maxCounted);
 
 // Empties or creates the file and writes `bytes` once; the status of the whole.
 platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes);

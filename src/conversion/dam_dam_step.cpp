@@ -1,5 +1,6 @@
 #include "conversion/dam_dam_step.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,14 +21,16 @@
 //   step's "SK20200101NEW.dat" is missing or cannot be deleted: before any
 //   file is touched;
 // - a raw record that cannot be read, the "NEW" file that cannot be written;
-// - the list or a listed number's block file that cannot be created or
-//   written, a number that cannot be a file name: the list keeps the lines
-//   written so far;
-// - a horse record that cannot be read, a horse whose dam's-dam number cannot
-//   be a file name: the blocks of the horses before it are appended;
-// - a block file that cannot be read or ends inside a block, a totals file
-//   that cannot be written or read or holds more than 174 numbers, the
-//   statistics file that cannot be created or written.
+// - the list that cannot be created or written;
+// - a horse record that cannot be read, or a horse whose dam's-dam number
+//   cannot be a file name: the block files get the blocks of the horses
+//   before it;
+// - a block file that cannot be named, created or written: the files before
+//   it are written;
+// - a totals file, the statistics file that cannot be created or written.
+//
+// The step works from the numbers it listed; the list file is written for
+// the readers after it, not read back.
 
 namespace kvl::conversion {
 
@@ -43,6 +46,9 @@ constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\HAHA\\";
 constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\HAHAN\\";
 constexpr std::string_view kStatsFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\HAHAUMA.dat";
 
+// The horse's dam's dam in its pedigree.
+constexpr records::Field kDamDamOfHorse = um::PedigreeNumber(5);
+
 std::string FileName(std::string_view number) { return std::string(number) + ".dat"; }
 
 std::int32_t Count32(std::int64_t count) {
@@ -55,17 +61,24 @@ class DamDamRun {
 
   Status Deduplicate();
   Status WriteList();
-  Status AppendBlocks();
+  Status WriteBlocks();
   Status WriteTotals();
   Status WriteRecords();
 
   std::int32_t horses() const { return horses_; }
 
  private:
+  // The column sums of a listed number's blocks: what its block file holds.
+  PerformanceValues SumsOf(const std::string& number) const {
+    const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
+    return a ? a->sums : PerformanceValues();
+  }
+
   StepContext& context_;
   platform::Drive& drive_;
   std::vector<KeyText> numbers_;     // the dam's-dam number of every raw record
-  std::vector<std::string> listed_;  // the list as read back
+  std::vector<std::string> listed_;  // distinct, ascending
+  BlocksByAncestor blocks_;
   std::int32_t horses_ = 0;
 };
 
@@ -91,28 +104,21 @@ Status DamDamRun::Deduplicate() {
 }
 
 Status DamDamRun::WriteList() {
-  const std::vector<std::string> numbers = DistinctAscending(std::move(numbers_));
+  listed_ = DistinctAscending(std::move(numbers_));
   auto list = platform::TextWriter::Create(drive_, DosPath(kDamListFile));
   if (!list) return list.status();
-  for (const std::string& number : numbers) {
+  for (const std::string& number : listed_)
     if (Status wrote = WriteId(*list, number); !wrote) return wrote;
-    // A listed number's file holds this run's blocks only.
-    if (Status emptied = WriteFileBytes(drive_, DosPath(kBlockFolder, FileName(number)), ""); !emptied) {
-      (void)list->Close();  // the lines so far stay written
-      return emptied;
-    }
-  }
   return list->Close();
 }
 
-Status DamDamRun::AppendBlocks() {
+Status DamDamRun::WriteBlocks() {
   auto horses = platform::RecordFile::Open(drive_, DosPath(kRaceHorseNewFile), um::kLength);
   if (!horses) return horses.status();
   horses_ = Count32(horses->Count());
   context_.form.RecordCount = horses_;
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
-  BlocksByAncestor blocks;
   Status stopped;
   std::string record;
   for (std::int32_t n = 1; n <= horses_; ++n) {
@@ -120,34 +126,35 @@ Status DamDamRun::AppendBlocks() {
       stopped = read;
       break;
     }
-    const std::string_view number = FieldText(record, um::PedigreeNumber(5));
+    const std::string_view number = FieldText(record, kDamDamOfHorse);
     if (!platform::IsSafeComponent(FileName(number))) {
       stopped = Status::Fail("unusable file name: " + DosPath(kBlockFolder, FileName(number)).Spelling());
       break;
     }
-    blocks.Add(number, record);
+    blocks_.Add(number, record);
   }
-  for (const BlocksByAncestor::Ancestor& ancestor : blocks.ancestors()) {
-    if (Status wrote = AppendFileBytes(drive_, DosPath(kBlockFolder, FileName(ancestor.number)), ancestor.blocks);
+  // A listed number's file holds this run's blocks only; any other file is
+  // only added to.
+  for (const std::string& number : listed_) {
+    const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
+    if (Status wrote = WriteFileBytes(drive_, DosPath(kBlockFolder, FileName(number)),
+                                      a ? std::string_view(a->blocks) : std::string_view());
         !wrote)
+      return wrote;
+  }
+  for (const BlocksByAncestor::Ancestor& a : blocks_.ancestors()) {
+    if (std::binary_search(listed_.begin(), listed_.end(), a.number)) continue;
+    if (Status wrote = AppendFileBytes(drive_, DosPath(kBlockFolder, FileName(a.number)), a.blocks); !wrote)
       return wrote;
   }
   return stopped;
 }
 
 Status DamDamRun::WriteTotals() {
-  auto list = ReadIdList(drive_, DosPath(kDamListFile));
-  if (!list) return list.status();
-  listed_ = std::move(*list);
   std::string totals;
   for (const std::string& number : listed_) {
-    const DosPath blockFile(kBlockFolder, FileName(number));
-    auto bytes = platform::ReadWholeFile(drive_, blockFile);
-    if (!bytes) return bytes.status();
-    const BlockSums sums = SumBlocks(std::move(*bytes), 0);
-    if (sums.endsInsideBlock) return Status::Fail(blockFile.Spelling() + " ends inside a block");
     totals.clear();
-    AppendPerformanceTotals(sums.values, totals);
+    AppendPerformanceTotals(SumsOf(number), totals);
     if (Status wrote = WriteFileBytes(drive_, DosPath(kTotalsFolder, FileName(number)), totals); !wrote) return wrote;
   }
   return Status::Ok();
@@ -157,14 +164,9 @@ Status DamDamRun::WriteRecords() {
   auto stats = CreateRecordFile(drive_, DosPath(kStatsFile), os::kLength);
   if (!stats) return stats.status();
   for (std::size_t k = 0; k < listed_.size(); ++k) {
-    const DosPath totalsFile(kTotalsFolder, FileName(listed_[k]));
-    auto in = platform::ValueReader::Open(drive_, totalsFile);
-    if (!in) return in.status();
-    PerformanceValues values;
-    if (ReadPerformanceTotals(*in, values) > kPerformanceValueCount)
-      return Status::Fail(totalsFile.Spelling() + " holds more than 174 numbers");
-    if (Status wrote = stats->Write(static_cast<std::int64_t>(k) + 1, OffspringStats(listed_[k], values)); !wrote)
-      return wrote;
+    // From the sums the totals file holds.
+    const std::string record = OffspringStats(listed_[k], SumsOf(listed_[k]));
+    if (Status wrote = stats->Write(static_cast<std::int64_t>(k) + 1, record); !wrote) return wrote;
   }
   return stats->Close();
 }
@@ -176,8 +178,8 @@ struct Stage {
 
 constexpr Stage kStages[] = {
     {"重複除去（SK20200101NEW.dat）", &DamDamRun::Deduplicate},
-    {"母母リスト（HAHAHANNUM20200101.dat、HAHA\\）", &DamDamRun::WriteList},
-    {"ブロック（HAHA\\）", &DamDamRun::AppendBlocks},
+    {"母母リスト（HAHAHANNUM20200101.dat）", &DamDamRun::WriteList},
+    {"ブロック（HAHA\\）", &DamDamRun::WriteBlocks},
     {"集計（HAHAN\\）", &DamDamRun::WriteTotals},
     {"統計レコード（OPTION1N\\HAHAUMA.dat）", &DamDamRun::WriteRecords},
 };

@@ -7,6 +7,17 @@ namespace kvl::conversion {
 
 namespace os = offspring_stats;
 
+namespace {
+constexpr std::array<records::Field, kGroupCount> GroupFields(records::Field (*field)(int)) {
+  std::array<records::Field, kGroupCount> fields{};
+  for (int g = 0; g < kGroupCount; ++g) fields[static_cast<std::size_t>(g)] = field(g);
+  return fields;
+}
+// Fixed when compiled, not looked up for every ancestor.
+constexpr auto kTop3Rates = GroupFields(os::Top3Rate);
+constexpr auto kTop2Rates = GroupFields(os::Top2Rate);
+}  // namespace
+
 std::string OffspringStats(std::string_view breedingNumber, const PerformanceValues& v) {
   std::string r(static_cast<std::size_t>(os::kLength), ' ');
   PutField(r, os::kBreedingNumber, breedingNumber);
@@ -20,10 +31,12 @@ std::string OffspringStats(std::string_view breedingNumber, const PerformanceVal
   PutField(r, os::kJumpMainPrizeTotal, Amount9(v(kJumpMainPrizeValue)));
   PutField(r, os::kFlatEarnedPrizeTotal, Amount9(v(kFlatEarnedPrizeValue)));
   PutField(r, os::kJumpEarnedPrizeTotal, Amount9(v(kJumpEarnedPrizeValue)));
-  for (int g = 0; g < kGroupCount; ++g) PutField(r, os::Top3Rate(g), Top3Rate(v, GroupStart(g)));
+  for (int g = 0; g < kGroupCount; ++g)
+    PutField(r, kTop3Rates[static_cast<std::size_t>(g)], Top3Rate(v, GroupStart(g)));
   PutField(r, os::kTop2RateAll, Top2Rate(v, kAllRacesGroup));
   PutField(r, os::kTop2RateCentral, Top2Rate(v, kCentralGroup));
-  for (int g = 0; g < kGroupCount; ++g) PutField(r, os::Top2Rate(g), Top2Rate(v, GroupStart(g)));
+  for (int g = 0; g < kGroupCount; ++g)
+    PutField(r, kTop2Rates[static_cast<std::size_t>(g)], Top2Rate(v, GroupStart(g)));
   PutField(r, os::kRunningStyleCode, RunningStyleOf(v));
   PutField(r, os::kRecordEnd, "\r\n");
   return r;

@@ -1,5 +1,6 @@
 #include "conversion/sire_step.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <string>
@@ -20,14 +21,15 @@
 // - a raw record that cannot be read: its numbers are not listed (the
 //   deduplication reports it); a horse record that cannot be read: no block,
 //   reported;
-// - a list, block, totals or statistics file that cannot be created, written
-//   or read: reported unless its folder is missing (the main form names
-//   missing folders); a block or totals file that cannot be read counts as
-//   empty, so the sire's totals or record hold zeros, never another sire's;
+// - a list, block, totals or statistics file that cannot be created or
+//   written: reported unless its folder is missing (the main form names
+//   missing folders); a block or totals file that was not written counts as
+//   empty, so that sire's totals or record hold zeros, never another sire's;
 // - a sire number that cannot be a file name: no block or totals file, a
-//   record of zeros at its line, reported once;
-// - a block file that ends inside a block: the short block counts with 0 for
-//   the values it lacks, reported.
+//   record of zeros at its line, reported once.
+//
+// The records follow the sire numbers the step listed; the list file is
+// written for the readers after it, not read back.
 
 namespace kvl::conversion {
 
@@ -44,6 +46,9 @@ constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\SHUBOBA\\";
 constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\SHUBOBAN\\";
 constexpr std::string_view kStatsFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
 constexpr std::string_view kStatsFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat";
+
+// The horse's sire in its pedigree.
+constexpr records::Field kSireOfHorse = um::PedigreeNumber(0);
 
 std::string FileName(std::string_view number) { return std::string(number) + ".dat"; }
 
@@ -73,46 +78,23 @@ void WriteList(platform::Drive& drive, std::string_view path, const std::vector<
   failures.Note(list->Close());
 }
 
-// Appends every horse's block to the file of its sire, listed or not, and
-// returns the record count of the horse file.
-std::int32_t AppendBlocks(platform::Drive& drive, UsableNames& usable, FailureLog& failures) {
+// Every horse's block under its sire, listed or not; the record count of
+// the horse file.
+std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, FailureLog& failures) {
   std::int32_t count = 0;
-  BlocksByAncestor blocks;
-  {
-    auto horses = platform::RecordFile::Open(drive, DosPath(kRaceHorseNewFile), um::kLength);
-    failures.Note(horses.status());
-    if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-      count = static_cast<std::int32_t>(horses->Count());
-    std::string record;
-    for (std::int32_t n = 1; n <= count; ++n) {
-      if (Status read = horses->Read(n, record); !read) {
-        failures.Note(read);
-        continue;
-      }
-      blocks.Add(FieldText(record, um::PedigreeNumber(0)), record);
+  auto horses = platform::RecordFile::Open(drive, DosPath(kRaceHorseNewFile), um::kLength);
+  failures.Note(horses.status());
+  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
+    count = static_cast<std::int32_t>(horses->Count());
+  std::string record;
+  for (std::int32_t n = 1; n <= count; ++n) {
+    if (Status read = horses->Read(n, record); !read) {
+      failures.Note(read);
+      continue;
     }
-  }
-  for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
-    if (!usable(sire.number)) continue;
-    failures.Note(AppendFileBytes(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
+    blocks.Add(FieldText(record, kSireOfHorse), record);
   }
   return count;
-}
-
-// The sums of the first blocks of a listed sire's file, written as its totals.
-void WriteTotals(platform::Drive& drive, const std::string& name, FailureLog& failures) {
-  std::string bytes;
-  if (auto read = platform::ReadWholeFile(drive, DosPath(kBlockFolder, name)); read) {
-    bytes = std::move(*read);
-  } else {
-    failures.Note(read.status(), kBlockFolder);
-  }
-  const BlockSums sums = SumBlocks(std::move(bytes), kMaxBlocksPerSire);
-  if (sums.endsInsideBlock)
-    failures.Note(Status::Fail("block file ends inside a block: " + DosPath(kBlockFolder, name).Spelling()));
-  std::string totals;
-  AppendPerformanceTotals(sums.values, totals);
-  failures.Note(WriteFileBytes(drive, DosPath(kTotalsFolder, name), totals), kTotalsFolder);
 }
 
 }  // namespace
@@ -133,38 +115,40 @@ void SireStep(StepContext& context) {
   WriteList(drive, kDamListFile, DistinctAscending(std::move(dams)), failures);
   const std::vector<std::string> sireList = DistinctAscending(std::move(sires));
   WriteList(drive, kSireList, sireList, failures);
-  // A listed sire's file holds this run's blocks only.
-  for (const std::string& number : sireList) {
-    if (!usable(number)) continue;
-    failures.Note(WriteFileBytes(drive, DosPath(kBlockFolder, FileName(number)), ""), kBlockFolder);
-  }
 
-  const std::int32_t horses = AppendBlocks(drive, usable, failures);
+  BlocksByAncestor blocks(kMaxBlocksPerSire);
+  const std::int32_t horses = GatherBlocks(drive, blocks, failures);
   context.form.RecordCount = horses;
-
-  // The sires as the list holds them; the table grows with the list.
-  std::vector<std::string> listed;
-  if (auto list = ReadIdList(drive, DosPath(kSireList)); list) {
-    listed = std::move(*list);
-  } else {
-    failures.Note(list.status());
+  // The file of a sire that is not listed is only added to.
+  for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
+    if (std::binary_search(sireList.begin(), sireList.end(), sire.number) || !usable(sire.number)) continue;
+    failures.Note(AppendFileBytes(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
   }
+
   auto stats = CreateRecordFile(drive, DosPath(kStatsFile), os::kLength);
   failures.Note(stats.status(), kStatsFolder);
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    // Read back afresh for each sire: one whose totals cannot be read gets
-    // zeros, never the values of the sire before.
+  std::string totals;
+  for (std::size_t i = 0; i < sireList.size(); ++i) {
+    const std::string& number = sireList[i];
+    // Fresh for each sire: one whose files were not written gets zeros.
     PerformanceValues values;
-    if (usable(listed[i])) {
-      const std::string name = FileName(listed[i]);
-      WriteTotals(drive, name, failures);
-      if (auto in = platform::ValueReader::Open(drive, DosPath(kTotalsFolder, name)); in) {
-        (void)ReadPerformanceTotals(*in, values);
-      } else {
-        failures.Note(in.status(), kTotalsFolder);
-      }
+    if (usable(number)) {
+      const std::string name = FileName(number);
+      const BlocksByAncestor::Ancestor* sire = blocks.Find(number);
+      // A listed sire's file holds this run's blocks only.
+      const Status wroteBlocks =
+          WriteFileBytes(drive, DosPath(kBlockFolder, name), sire ? std::string_view(sire->blocks) : "");
+      failures.Note(wroteBlocks, kBlockFolder);
+      PerformanceValues sums;
+      if (wroteBlocks && sire) sums = sire->sums;
+      totals.clear();
+      AppendPerformanceTotals(sums, totals);
+      const Status wroteTotals = WriteFileBytes(drive, DosPath(kTotalsFolder, name), totals);
+      failures.Note(wroteTotals, kTotalsFolder);
+      if (wroteTotals) values = sums;
     }
-    if (stats) failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(listed[i], values)), kStatsFolder);
+    if (stats)
+      failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)), kStatsFolder);
   }
   if (stats) failures.Note(stats->Close(), kStatsFolder);
 

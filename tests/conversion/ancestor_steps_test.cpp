@@ -86,6 +86,8 @@ const AncestorCase kAncestors[] = {
      "HAHAN/", "OPTION1N/HAHAUMA.dat"},
 };
 
+void PrintTo(const AncestorCase& c, std::ostream* os) { *os << c.name; }
+
 RecordBuilder TurfRunner() {
   RecordBuilder r = RaceHorse("2019100001", "11100001", "33300001");
   for (int g = 0; g < 25; ++g) SetCounts(r, testing::GroupElement(g), kGroups[g].turf);

@@ -68,18 +68,23 @@ const FailureCase kFailures[] = {
        EXPECT_EQ(d.ReadFile("SK20200101NEW.dat"), "new");
        EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"22200001", "22200002", "22200003"}));
      }},
-    {"NoBlockFolder", [](DataFolder& d) { std::filesystem::remove_all(d.Path("HAHA")); }, "母母リスト", "HAHA",
+    {"NoBlockFolder", [](DataFolder& d) { std::filesystem::remove_all(d.Path("HAHA")); }, "ブロック", "HAHA",
      [](const DataFolder& d) {
        EXPECT_EQ(d.ReadFile("SK20200101NEW.dat").size(), 3u * records::sk::kLength);
-       EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001"}));
+       EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001", "33300002"}));
+       EXPECT_EQ(d.ReadFile("OPTION1N/HAHAUMA.dat"), "earlier");
      }},
     {"UnusableListedNumber",
      [](DataFolder& d) {
        d.WriteRecords("SK20200101.dat", {Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
-                                         Offspring("2019100002", "1", "11100001", "22200002", "333/0002")});
+                                         Offspring("2019100002", "1", "11100001", "22200002", "33\\00002")});
      },
-     "母母リスト", "333/0002",
-     [](const DataFolder& d) { EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"333/0002"})); }},
+     "ブロック", "33\\00002",
+     [](const DataFolder& d) {
+       EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001", "33\\00002"}));
+       // The file of the number before it is written.
+       EXPECT_EQ(Lines(d.ReadFile("HAHA/33300001.dat")).size(), 29u);
+     }},
     {"UnusableNumberOfAHorse",
      [](DataFolder& d) {
        d.WriteRecords("UM20200101NEW.dat", {RaceHorse("2019100001", "11100001", "33300002"),
@@ -101,6 +106,8 @@ const FailureCase kFailures[] = {
     {"NoStatisticsFolder", [](DataFolder& d) { std::filesystem::remove_all(d.Path("OPTION1N")); }, "統計レコード",
      "HAHAUMA.dat", [](const DataFolder& d) { EXPECT_EQ(Lines(d.ReadFile("HAHAN/33300001.dat")).size(), 174u); }},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DamDamFailureTest : public ::testing::TestWithParam<FailureCase> {};
 

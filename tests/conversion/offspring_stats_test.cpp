@@ -48,6 +48,8 @@ const FieldCase kFields[] = {
     {"RunningStyleAtMost4", {{151, 1}, {153, 40000}}, os::kRunningStyleCode, "1400  "},
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class OffspringStatsField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(OffspringStatsField, DerivedFromTheSums) {
