@@ -124,7 +124,10 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
     cacheStart_ = start;
   }
   lastRead_ = n;
-  if (start >= cacheStart_ && start < cacheStart_ + static_cast<std::int64_t>(cache_.size())) {
+  // The window ends on no record boundary: a record that runs past it is
+  // taken from the window only when the window ends with the file.
+  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
+  if (start >= cacheStart_ && start < cacheEnd && (start + length_ <= cacheEnd || cacheEnd >= size_)) {
     const auto from = static_cast<std::size_t>(start - cacheStart_);
     std::memcpy(record.data(), cache_.data() + from, std::min(len, cache_.size() - from));
     return Status::Ok();

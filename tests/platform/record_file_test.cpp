@@ -101,5 +101,28 @@ TEST_F(RecordFileTest, SequentialReadsSeeEarlierWrites) {
   EXPECT_EQ(f->Count(), 1000);
 }
 
+// The read-ahead window does not end on a record boundary: a record that
+// runs past its end, read out of order, still comes back whole.
+TEST_F(RecordFileTest, RecordAcrossTheEndOfTheReadAheadWindowIsReadWhole) {
+  constexpr int kLength = 178;
+  std::string bytes;
+  for (int n = 1; n <= 3000; ++n) {
+    std::string r = std::to_string(n);
+    r.resize(kLength - 2, '.');
+    bytes += r + "\r\n";
+  }
+  WriteBytes(dir.path() / "W.dat", bytes);
+  auto f = RecordFile::Open(drive, "C:\\W.dat", kLength);
+  ASSERT_TRUE(f);
+  std::string r;
+  // Two records in a row load the window; read backwards, it stays.
+  ASSERT_TRUE(f->Read(1, r));
+  ASSERT_TRUE(f->Read(2, r));
+  for (int n = 3000; n >= 1; --n) {
+    ASSERT_TRUE(f->Read(n, r));
+    ASSERT_EQ(r, bytes.substr(static_cast<std::size_t>(n - 1) * kLength, kLength)) << n;
+  }
+}
+
 }  // namespace
 }  // namespace kvl::platform
