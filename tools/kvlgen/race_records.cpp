@@ -98,10 +98,10 @@ void WriteRa(const Book& b, int race, const Version& v, bool results, RecordPair
   out.Num(kTrackCode, r.track);
   out.Num(kTrackCodeBefore, 0);
   out.Text(kCourseKind, r.surface == Surface::kTurf && course.central ? std::string(1, "ABCD"[rng.Below(4)]) : "");
-  for (std::size_t k = 0; k < 7; ++k) out.Num(kPrizeMoney[k], k < 5 ? r.firstPrize * kPlaceShares[k] / 1000 : 0);
+  for (std::size_t k = 0; k < 7; ++k) out.Num(kPrizeMoney[k], k < 5 ? Share(r.firstPrize, kPlaceShares[k]) : 0);
   for (std::size_t k = 0; k < 5; ++k) out.Num(kPrizeMoneyBefore[k], 0);
   const bool added = r.grade != ' ' || r.cls == kOpenClass;
-  for (std::size_t k = 0; k < 5; ++k) out.Num(kAddedMoney[k], added && k < 3 ? r.firstPrize / 5 * kAddedShares[k] / 1000 : 0);
+  for (std::size_t k = 0; k < 5; ++k) out.Num(kAddedMoney[k], added && k < 3 ? Share(r.firstPrize / 5, kAddedShares[k]) : 0);
   for (std::size_t k = 0; k < 3; ++k) out.Num(kAddedMoneyBefore[k], 0);
   const int minutes = 9 * 60 + 50 + 35 * (r.number - 1);
   out.Num(kPostTime, (minutes / 60) * 100 + minutes % 60);

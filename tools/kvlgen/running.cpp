@@ -269,8 +269,8 @@ void Decide(Rng& rng, const World& w, Race& r, const RaceDay& day, std::vector<E
   }
   const bool added = r.grade != ' ' || r.cls == kOpenClass;
   for (Entry& e : es) {
-    if (e.final >= 1 && e.final <= 5) e.prize = r.firstPrize * kPlaceShares[static_cast<std::size_t>(e.final - 1)] / 1000;
-    if (e.final >= 1 && e.final <= 3 && added) e.added = r.firstPrize / 5 * kAddedShares[static_cast<std::size_t>(e.final - 1)] / 1000;
+    if (e.final >= 1 && e.final <= 5) e.prize = Share(r.firstPrize, kPlaceShares[static_cast<std::size_t>(e.final - 1)]);
+    if (e.final >= 1 && e.final <= 3 && added) e.added = Share(r.firstPrize / 5, kAddedShares[static_cast<std::size_t>(e.final - 1)]);
   }
 }
 

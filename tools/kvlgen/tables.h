@@ -116,6 +116,11 @@ struct Grade {
 };
 inline constexpr auto kGrades = std::to_array<Grade>({{'A', 1300000}, {'B', 650000}, {'C', 420000}, {'L', 250000}});
 
+// A per-mille share of a prize; the product needs more than 32 bits.
+constexpr int Share(int prize, int perMille) {
+  return static_cast<int>(static_cast<long long>(prize) * perMille / 1000);
+}
+
 // Shares of the lower places in per-mille of the first prize; added money
 // for the first three.
 inline constexpr auto kPlaceShares = std::to_array<int>({1000, 400, 250, 150, 100, 100, 100});
