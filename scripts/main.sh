@@ -44,6 +44,10 @@ done
 echo "kvlprep ${words[*]}"
 "$build/kvlprep" --headless --drive-c "$work/drive_c" "${words[@]}" >"$work/kvlprep.out" || status=$?
 grep -v $'\t' "$work/kvlprep.out" || true
+if grep -q $'\t' "$work/kvlprep.out"; then
+  echo "-- the first listed horse's expanded records (first rows and columns of the grid):"
+  grep $'\t' "$work/kvlprep.out" | head -n 12 | cut -f1-4 | sed 's/^/   /'
+fi
 [ "${status:-0}" -eq 0 ] || echo "kvlprep ended with status $status"
 
 echo "== summary"
