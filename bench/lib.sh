@@ -3,7 +3,8 @@
 # bench/run; a new figure is one more bench/figures/NN-name.sh.
 
 # bench_measure NAME COMMAND...: runs COMMAND once after a sync and sets
-# NAME_wall (seconds) and NAME_peak_kb (maximum resident set, 0 when unknown).
+# NAME_wall (seconds) and NAME_peak_kb (maximum resident set, 0 when unknown),
+# also when it fails; then its status is returned and its output shown.
 # The command's own output goes to $KVL_BENCH_DIR/NAME.log.
 bench_measure() {
   local name=$1
@@ -17,14 +18,16 @@ bench_measure() {
     "$@" >"$log" 2>&1 || status=$?
   fi
   end=$EPOCHREALTIME
+  # On a failure /usr/bin/time adds a line before the figure.
+  if [ -x /usr/bin/time ]; then peak=$(tail -n 1 "$times"); fi
+  [[ $peak =~ ^[0-9]+$ ]] || peak=0
+  printf -v "${name}_wall" '%s' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
+  printf -v "${name}_peak_kb" '%s' "$peak"
   if [ "$status" -ne 0 ]; then
     echo "bench: '$*' failed with status $status; its output:" >&2
     tail -n 20 "$log" >&2
     return "$status"
   fi
-  [ -x /usr/bin/time ] && peak=$(tail -n 1 "$times")
-  printf -v "${name}_wall" '%s' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
-  printf -v "${name}_peak_kb" '%s' "$peak"
 }
 
 # bench_best NAME PREPARE COMMAND...: PREPARE (a command, not timed) and then
@@ -63,35 +66,41 @@ bench_mib() { awk -v k="$1" 'BEGIN { printf "%d", k / 1024 }'; }
 # bench_verdict VALUE LIMIT: "ok" when VALUE <= LIMIT, else "MISSED".
 bench_verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "ok" : "MISSED") }'; }
 
-# bench_delivery SCALE: generates the delivery into $KVL_BENCH_DIR/delivery
-# (reused while the generator and the scale are the same) and exports
-# BENCH_DELIVERY and BENCH_DELIVERY_BYTES.
-bench_delivery() {
-  local scale=$1 size stamp
-  export BENCH_DELIVERY=$KVL_BENCH_DIR/delivery
-  if [ "$scale" = 1 ] || [ "$(awk -v s="$scale" 'BEGIN { print (s == 1) }')" = 1 ]; then
+# bench_generate SCALE NAME: generates a delivery into $KVL_BENCH_DIR/NAME and
+# the inputs prepared outside the system into $KVL_BENCH_DIR/NAME.outside,
+# both reused while the generator and the scale are the same; prints a note.
+bench_generate() {
+  local scale=$1 name=$2 size stamp dir=$KVL_BENCH_DIR/$2
+  if [ "$(awk -v s="$scale" 'BEGIN { print (s == 1) }')" = 1 ]; then
     size=(--size full)
   else
     size=(--scale "$scale")
   fi
-  stamp="${size[*]} $(sha256sum "$BENCH_BIN/kvlgen" | cut -d' ' -f1)"
-  if [ -d "$BENCH_DELIVERY" ] && [ "$(cat "$KVL_BENCH_DIR/delivery.stamp" 2>/dev/null)" = "$stamp" ]; then
-    bench_note "delivery" "reused (${size[*]})"
+  stamp="${size[*]} --outside $(sha256sum "$BENCH_BIN/kvlgen" | cut -d' ' -f1)"
+  if [ -d "$dir" ] && [ -d "$dir.outside" ] && [ "$(cat "$dir.stamp" 2>/dev/null)" = "$stamp" ]; then
+    bench_note "$name" "reused (${size[*]})"
   else
-    rm -rf "$BENCH_DELIVERY" "$KVL_BENCH_DIR/delivery.stamp"
-    bench_measure generate "$BENCH_BIN/kvlgen" "$BENCH_DELIVERY" "${size[@]}"
-    echo "$stamp" >"$KVL_BENCH_DIR/delivery.stamp"
-    bench_note "delivery" "generated (${size[*]}) in ${generate_wall} s"
+    rm -rf "$dir" "$dir.outside" "$dir.stamp"
+    bench_measure generate "$BENCH_BIN/kvlgen" "$dir" "${size[@]}" --outside "$dir.outside"
+    echo "$stamp" >"$dir.stamp"
+    bench_note "$name" "generated (${size[*]}) in ${generate_wall} s"
   fi
-  BENCH_DELIVERY_BYTES=$(bench_bytes "$BENCH_DELIVERY")
-  export BENCH_DELIVERY_BYTES
-  bench_note "" "$(find "$BENCH_DELIVERY" -maxdepth 1 -type f | wc -l) files, $((BENCH_DELIVERY_BYTES / 1048576)) MiB"
+  bench_note "" "$(find "$dir" -maxdepth 1 -type f | wc -l) files, $(($(bench_bytes "$dir") / 1048576)) MiB"
 }
 
-# bench_drive: an empty drive C: with the data folder and its subfolders,
-# exported as BENCH_DRIVE.
+# bench_delivery SCALE: the delivery of the run's scale (bench_generate),
+# exported as BENCH_DELIVERY, BENCH_DELIVERY_BYTES and BENCH_OUTSIDE.
+bench_delivery() {
+  bench_generate "$1" delivery
+  export BENCH_DELIVERY=$KVL_BENCH_DIR/delivery BENCH_OUTSIDE=$KVL_BENCH_DIR/delivery.outside
+  BENCH_DELIVERY_BYTES=$(bench_bytes "$BENCH_DELIVERY")
+  export BENCH_DELIVERY_BYTES
+}
+
+# bench_drive [NAME]: drive C: in $KVL_BENCH_DIR/NAME (default drive_c) with
+# the data folder and its subfolders, exported as BENCH_DRIVE.
 bench_drive() {
-  export BENCH_DRIVE=$KVL_BENCH_DIR/drive_c
+  export BENCH_DRIVE=$KVL_BENCH_DIR/${1:-drive_c}
   local data=$BENCH_DRIVE/KVLQM7DPROJECT folder
   mkdir -p "$data"
   for folder in OPTION1N UMAGOTOSETUP UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO HAHAHAN HAHA HAHAN KYOSOBA \
