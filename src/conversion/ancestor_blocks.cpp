@@ -40,14 +40,14 @@ void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
   auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
   if (added) ancestors_.push_back({std::string(number), {}, {}, 0});
   Ancestor& a = ancestors_[it->second];
-  const std::size_t at = a.blocks.size();
-  AppendPerformanceBlock(umRecord, a.blocks);
   ++a.count;
-  if (maxCounted_ > 0 && a.count > maxCounted_) return;
+  if (maxCounted_ > 0 && a.count > maxCounted_) {
+    AppendPerformanceBlock(umRecord, a.blocks);
+    return;
+  }
   // The values as a reader of the file gets them back, each block afresh.
-  platform::ValueReader in(a.blocks.substr(at));
   PerformanceValues block;
-  (void)ReadPerformanceBlock(in, block);  // always whole: it was just written
+  AppendPerformanceBlock(umRecord, a.blocks, block);
   a.sums.Add(block);
 }
 

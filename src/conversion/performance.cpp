@@ -36,40 +36,107 @@ constexpr std::array<Field, kGroupCount> kGroupSets = [] {
 constexpr std::array<Field, 4> kRunningStyles = {um::RunningStyleCount(0), um::RunningStyleCount(1),
                                                  um::RunningStyleCount(2), um::RunningStyleCount(3)};
 
-// One line of six quoted texts.
-void AppendLine(std::string& out, const std::array<std::string_view, 6>& texts) {
-  platform::ListLine line;
-  for (std::string_view t : texts) line.Str(t);
-  line.AppendTo(out);
-}
-
-void AppendPlacings(std::string& out, std::string_view record, Field element) {
-  std::array<std::string_view, 6> texts;
-  for (int i = 0; i < 6; ++i) texts[static_cast<std::size_t>(i)] = FieldText(record, Member(element, i));
-  AppendLine(out, texts);
+// A block value: the rounded value of the text's leading number. The field
+// texts are nearly always plain digits, which need no floating point.
+std::optional<std::int32_t> BlockValue(std::string_view text) {
+  if (!text.empty() && text.size() <= 9) {
+    std::int32_t v = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+    if (i == text.size()) return v;
+  }
+  return platform::RoundToInt32(platform::ValueOf(text));
 }
 
 std::string_view Flag(std::string_view total) { return platform::ValueOf(total) > 0 ? "001" : "000"; }
 
 }  // namespace
 
-void AppendPerformanceBlock(std::string_view r, std::string& out) {
-  for (const Field& set : kGroupSets) AppendPlacings(out, r, set);
-  AppendLine(out, {FieldText(r, kRunningStyles[0]), FieldText(r, kRunningStyles[1]), FieldText(r, kRunningStyles[2]),
-                   FieldText(r, kRunningStyles[3]), FieldText(r, um::kFlatMainPrizeTotal),
-                   FieldText(r, um::kJumpMainPrizeTotal)});
-  AppendPlacings(out, r, um::kPlacingsAll);
-  AppendPlacings(out, r, um::kPlacingsCentral);
+namespace {
+
+// The 174 texts of a block in writing order.
+using BlockTexts = std::array<std::string_view, kPerformanceValueCount>;
+
+BlockTexts TextsOf(std::string_view r) {
+  BlockTexts t;
+  std::size_t at = 0;
+  auto placings = [&](Field element) {
+    for (int i = 0; i < 6; ++i) t[at++] = FieldText(r, Member(element, i));
+  };
+  for (const Field& set : kGroupSets) placings(set);
+  for (const Field& style : kRunningStyles) t[at++] = FieldText(r, style);
+  t[at++] = FieldText(r, um::kFlatMainPrizeTotal);
+  t[at++] = FieldText(r, um::kJumpMainPrizeTotal);
+  placings(um::kPlacingsAll);
+  placings(um::kPlacingsCentral);
   const std::string_view flat = FieldText(r, um::kFlatEarnedPrizeTotal);
   const std::string_view jump = FieldText(r, um::kJumpEarnedPrizeTotal);
-  AppendLine(out, {"000", "000", Flag(flat), Flag(jump), flat, jump});
+  t[at++] = "000";
+  t[at++] = "000";
+  t[at++] = Flag(flat);
+  t[at++] = Flag(jump);
+  t[at++] = flat;
+  t[at++] = jump;
+  return t;
+}
+
+}  // namespace
+
+namespace {
+
+// A text as a reader of the file gets it back: a quote was written as a blank.
+std::optional<std::int32_t> ReadBackValue(std::string_view text, bool mayHoldQuotes) {
+  if (mayHoldQuotes && text.find('"') != std::string_view::npos) {
+    std::string unquoted(text);
+    for (char& c : unquoted)
+      if (c == '"') c = ' ';
+    return BlockValue(unquoted);
+  }
+  return BlockValue(text);
+}
+
+void AppendTexts(const BlockTexts& t, bool mayHoldQuotes, std::string& out) {
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!mayHoldQuotes) {
+      out.push_back('"');
+      out.append(t[i]);
+      out.push_back('"');
+    } else {
+      platform::AppendQuoted(out, t[i]);
+    }
+    out.append(i % 6 == 5 ? "\r\n" : ",");
+  }
+}
+
+void ValuesOfTexts(const BlockTexts& t, bool mayHoldQuotes, PerformanceValues& values) {
+  for (int m = 1; m <= kPerformanceValueCount; ++m)
+    if (const auto v = ReadBackValue(t[static_cast<std::size_t>(m - 1)], mayHoldQuotes)) values(m) = *v;
+}
+
+}  // namespace
+
+void AppendPerformanceBlock(std::string_view r, std::string& out) {
+  AppendTexts(TextsOf(r), r.find('"') != std::string_view::npos, out);
+}
+
+void AppendPerformanceBlock(std::string_view r, std::string& out, PerformanceValues& values) {
+  const BlockTexts t = TextsOf(r);
+  const bool mayHoldQuotes = r.find('"') != std::string_view::npos;
+  AppendTexts(t, mayHoldQuotes, out);
+  ValuesOfTexts(t, mayHoldQuotes, values);
+}
+
+PerformanceValues PerformanceValuesOf(std::string_view r) {
+  PerformanceValues values;
+  ValuesOfTexts(TextsOf(r), r.find('"') != std::string_view::npos, values);
+  return values;
 }
 
 bool ReadPerformanceBlock(platform::ValueReader& in, PerformanceValues& values) {
   for (int m = 1; m <= kPerformanceValueCount; ++m) {
-    const auto text = in.Next();
+    const auto text = in.NextView();
     if (!text) return false;
-    if (const auto v = platform::RoundToInt32(platform::ValueOf(*text))) values(m) = *v;
+    if (const auto v = BlockValue(*text)) values(m) = *v;
   }
   return true;
 }

@@ -58,6 +58,12 @@ inline constexpr int kJumpEarnedPrizeValue = 174;
 // the blocks of a file stay aligned.
 void AppendPerformanceBlock(std::string_view umRecord, std::string& out);
 
+// The values a reader of the block of `umRecord` gets back from the file,
+// without writing and reading it.
+PerformanceValues PerformanceValuesOf(std::string_view umRecord);
+// Appends the block and sets `values` to PerformanceValuesOf(umRecord).
+void AppendPerformanceBlock(std::string_view umRecord, std::string& out, PerformanceValues& values);
+
 // Reads the next 174 values, each the rounded value of its text's leading
 // number (0 when there is none). A value that does not round into 32 bits,
 // and the values after the end of the file, keep what `values` held.

@@ -141,11 +141,8 @@ void RaceHorseStep(StepContext& context) {
     PerformanceValues values;
     const platform::Status wroteBlock = WriteNewFile(drive, DosPath(kBlockFolder, fileName), block);
     failures.Note(wroteBlock, kBlockFolder);
-    if (wroteBlock) {
-      // Read back from the bytes just written: the file holds the same.
-      platform::ValueReader in(block);
-      (void)ReadPerformanceBlock(in, values);
-    }
+    // What a reader of the file just written gets back.
+    if (wroteBlock) values = PerformanceValuesOf(record);
 
     totals.clear();
     AppendPerformanceTotals(values, totals);

@@ -51,6 +51,21 @@ std::optional<T> Parse(std::string_view t) {
 }  // namespace
 
 double ValueOf(std::string_view text) {
+  // Most fields are plain digits, perhaps blank-padded: read those directly.
+  {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t j = i;
+    std::int64_t v = 0;
+    while (j < text.size() && j - i < 15 && IsDigit(text[j])) v = v * 10 + (text[j++] - '0');
+    std::size_t k = j;
+    while (k < text.size() && text[k] == ' ') ++k;
+    if (j > i && k == text.size() && (j == text.size() || text[j] == ' ')) {
+      // Blanks between digits are skipped: "1 2" is 12, so only a text whose
+      // digits end the text (or are followed by blanks alone) is done here.
+      return static_cast<double>(v);
+    }
+  }
   std::string digits;
   bool sign = false, point = false, any = false;
   for (char c : text) {
@@ -77,20 +92,26 @@ double ValueOf(std::string_view text) {
 
 std::optional<double> NumberOf(std::string_view text) {
   text = Trim(text);
+  if (!text.empty() && text.size() <= 15) {
+    std::int64_t v = 0;
+    std::size_t i = 0;
+    while (i < text.size() && IsDigit(text[i])) v = v * 10 + (text[i++] - '0');
+    if (i == text.size()) return static_cast<double>(v);
+  }
   if (!IsDecimalNumber(text)) return std::nullopt;
   return Parse<double>(text);
 }
 
 std::optional<std::int16_t> RoundToInt16(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const double r = std::nearbyint(value);
+  const double r = std::rint(value);
   if (r < -32768.0 || r > 32767.0) return std::nullopt;
   return static_cast<std::int16_t>(r);
 }
 
 std::optional<std::int32_t> RoundToInt32(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  const double r = std::nearbyint(value);
+  const double r = std::rint(value);
   if (r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
   return static_cast<std::int32_t>(r);
 }

@@ -20,14 +20,20 @@ void ListLine::Comma() {
   empty_ = false;
 }
 
+void AppendQuoted(std::string& out, std::string_view value) {
+  out.push_back('"');
+  const std::size_t at = out.size();
+  out.append(value);
+  if (value.find('"') != std::string_view::npos) {
+    for (std::size_t i = at; i < out.size(); ++i)
+      if (out[i] == '"') out[i] = ' ';
+  }
+  out.push_back('"');
+}
+
 ListLine& ListLine::Str(std::string_view value) {
   Comma();
-  text_.push_back('"');
-  const std::size_t at = text_.size();
-  text_.append(value);
-  for (std::size_t i = at; i < text_.size(); ++i)
-    if (text_[i] == '"') text_[i] = ' ';
-  text_.push_back('"');
+  AppendQuoted(text_, value);
   return *this;
 }
 
@@ -48,10 +54,15 @@ Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags
   const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
   if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
   drive.NoteCreated(*host);
-  return TextWriter(fd, path.Spelling());
+  TextWriter writer(fd, path.Spelling());
+  writer.cutAtClose_ = (flags & O_APPEND) == 0;
+  return writer;
 }
 
-Result<TextWriter> TextWriter::Create(Drive& drive, const DosPath& path) { return Open(drive, path, O_TRUNC); }
+// The file is emptied by writing it from its start and cutting it after the
+// last byte at Close: truncating first makes the file system flush every
+// rewritten file when it is closed, which costs seconds over thousands of files.
+Result<TextWriter> TextWriter::Create(Drive& drive, const DosPath& path) { return Open(drive, path, 0); }
 Result<TextWriter> TextWriter::Append(Drive& drive, const DosPath& path) { return Open(drive, path, O_APPEND); }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
@@ -60,6 +71,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     (void)Close();
     fd_ = std::exchange(other.fd_, -1);
+    cutAtClose_ = other.cutAtClose_;
+    written_ = other.written_;
     spelling_ = std::move(other.spelling_);
     buffer_ = std::move(other.buffer_);
     failed_ = other.failed_;
@@ -76,12 +89,14 @@ Status TextWriter::Flush() {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      written_ += static_cast<std::int64_t>(done);
       buffer_.clear();
       failed_ = true;
       return Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
     }
     done += static_cast<std::size_t>(n);
   }
+  written_ += static_cast<std::int64_t>(buffer_.size());
   buffer_.clear();
   return Status::Ok();
 }
@@ -103,6 +118,8 @@ Status TextWriter::WriteLine(const ListLine& line) {
 Status TextWriter::Close() {
   if (fd_ < 0) return Status::Ok();
   Status s = Flush();
+  if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && s.ok())
+    s = Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
   if (::close(fd_) != 0 && s.ok()) s = Status::Fail("cannot close " + spelling_);
   if (failed_ && s.ok()) s = Status::Fail("cannot write " + spelling_);
   fd_ = -1;
@@ -139,14 +156,20 @@ Result<ValueReader> ValueReader::Open(Drive& drive, const DosPath& path) {
 }
 
 std::optional<std::string> ValueReader::Next() {
+  const auto view = NextView();
+  if (!view) return std::nullopt;
+  return std::string(*view);
+}
+
+std::optional<std::string_view> ValueReader::NextView() {
   const std::size_t n = bytes_.size();
   while (at_ < n && (bytes_[at_] == ' ' || bytes_[at_] == '\t')) ++at_;
   if (at_ >= n) return std::nullopt;
-  std::string value;
+  std::string_view value;
   if (bytes_[at_] == '"') {
     const std::size_t close = bytes_.find('"', at_ + 1);
     const std::size_t end = close == std::string::npos ? n : close;
-    value.assign(bytes_, at_ + 1, end - at_ - 1);
+    value = std::string_view(bytes_).substr(at_ + 1, end - at_ - 1);
     at_ = close == std::string::npos ? n : close + 1;
     while (at_ < n && bytes_[at_] != ',' && !IsLineEnd(bytes_[at_])) ++at_;
   } else {
@@ -154,7 +177,7 @@ std::optional<std::string> ValueReader::Next() {
     while (end < n && bytes_[end] != ',' && !IsLineEnd(bytes_[end])) ++end;
     std::size_t last = end;
     while (last > at_ && (bytes_[last - 1] == ' ' || bytes_[last - 1] == '\t')) --last;
-    value.assign(bytes_, at_, last - at_);
+    value = std::string_view(bytes_).substr(at_, last - at_);
     at_ = end;
   }
   if (at_ < n) {

@@ -13,10 +13,15 @@
 
 namespace kvl::platform {
 
-// One written list. A double quote inside a string becomes a blank: the
-// format has no escape, and a quote would shift every later value.
+// Appends `value` as a quoted string of the write-list format. A double
+// quote inside it becomes a blank: the format has no escape, and a quote
+// would shift every later value.
+void AppendQuoted(std::string& out, std::string_view value);
+
+// One written list: strings quoted by AppendQuoted, numbers bare.
 class ListLine {
  public:
+  ListLine() { text_.reserve(128); }
   ListLine& Str(std::string_view value);
   ListLine& Num(std::int64_t value);
   // The line with its CR LF.
@@ -55,6 +60,8 @@ class TextWriter {
   std::string spelling_;
   std::string buffer_;
   bool failed_ = false;
+  bool cutAtClose_ = false;  // Create: cut after what was written
+  std::int64_t written_ = 0;
 };
 
 // Reads a whole file's bytes; a missing file is a failure.
@@ -72,6 +79,8 @@ class ValueReader {
 
   // The next value, or nullopt at the end of the file.
   std::optional<std::string> Next();
+  // The same as a view into the reader's bytes, valid while the reader lives.
+  std::optional<std::string_view> NextView();
   bool AtEnd() const { return at_ >= bytes_.size(); }
 
  private:

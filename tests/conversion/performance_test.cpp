@@ -181,5 +181,26 @@ TEST(PerformanceValues, DerivedTextsOfAGroup) {
   EXPECT_EQ(GroupStart(24), 145);
 }
 
+// The statistics take each block's values without reading the file back:
+// they must be what a reader of the file would get, odd texts included.
+TEST(PerformanceBlock, ValuesOfARecordAreWhatTheFileReadsBackAs) {
+  const char* texts[] = {"007", "   ", "1 2", " 3 ", "-12", "4\"5", "\"\"\"", "9.5", "2.5", "abc", "0x1", "\r\n7"};
+  RecordBuilder r = NumberedHorse();
+  int k = 0;
+  for (int i = 0; i < 6; ++i) {
+    for (int g = 0; g < 7; ++g) r.Set(Count(um::PlacingsByTrack(g), i), texts[k++ % std::size(texts)]);
+    for (int g = 0; g < 12; ++g) r.Set(Count(um::PlacingsByGoing(g), i), texts[k++ % std::size(texts)]);
+  }
+  r.Set(um::kFlatMainPrizeTotal, "12345678\"");
+  r.Set(um::kFlatEarnedPrizeTotal, "-00000001");
+  r.Set(um::kJumpEarnedPrizeTotal, "999999999");
+  std::string block;
+  AppendPerformanceBlock(r.bytes(), block);
+  platform::ValueReader in(block);
+  PerformanceValues read;
+  ASSERT_TRUE(ReadPerformanceBlock(in, read));
+  EXPECT_EQ(PerformanceValuesOf(r.bytes()), read);
+}
+
 }  // namespace
 }  // namespace kvl::conversion
