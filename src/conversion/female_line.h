@@ -21,7 +21,10 @@ class FemaleLines {
   // number alone.
   static constexpr int kLookups = 11;
 
-  void Clear() { rows_.clear(); }
+  void Clear() {
+    rows_.clear();
+    ownLines_.clear();
+  }
   // Adds a row for the mare of a breeding-horse record.
   void AddMare(std::string_view hnRecord);
   // Finds every row's dams among the rows by breeding number, the first row
@@ -45,6 +48,8 @@ class FemaleLines {
     int found = 0;
   };
   std::vector<Row> rows_;
+  // Each row's generation-0 line as written, made at the first block.
+  mutable std::vector<std::string> ownLines_;
 };
 
 }  // namespace kvl::conversion
