@@ -15,7 +15,7 @@ namespace {
 using platform::DosPath;
 using platform::RecordFile;
 
-constexpr std::int64_t kHeldRawBytes = 512ll * 1024 * 1024;
+constexpr std::int64_t kHeldRawBytes = 64ll * 1024 * 1024;
 
 KeyText KeyOf(std::string_view record, std::span<const records::Field> key) {
   KeyText text;
@@ -47,9 +47,6 @@ DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& f
   std::vector<KeyText> keys(1);
   std::vector<std::int32_t> index(1, 0);
   std::string record;
-  // A raw file of moderate size stays in memory for the chosen records,
-  // which are read in key order, not file order: one read each otherwise.
-  std::vector<std::string> held;
   if (auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength); !raw) {
     failures.Note(raw.status());
   } else {
@@ -57,15 +54,12 @@ DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& f
     if (count < std::numeric_limits<std::int32_t>::max()) result.rawCount = static_cast<std::int32_t>(count);
     keys.resize(static_cast<std::size_t>(result.rawCount) + 1);
     index.resize(keys.size());
-    const bool hold = raw->SizeBytes() <= kHeldRawBytes;
-    if (hold) held.resize(keys.size());
     for (std::int32_t i = 1; i <= result.rawCount; ++i) {
       const platform::Status read = raw->Read(i, record);
       failures.Note(read);
       keys[static_cast<std::size_t>(i)] = read ? KeyOf(record, row.key) : BlankKey(row.key);
       index[static_cast<std::size_t>(i)] = i;
       if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
-      if (hold && read) held[static_cast<std::size_t>(i)] = record;
     }
   }
   context.form.RecordCount = result.rawCount;
@@ -85,15 +79,10 @@ DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& f
   const std::size_t compared =
       row.comparedLength > 0 ? static_cast<std::size_t>(row.comparedLength) : KeyText::kCapacity;
   auto differ = [&](std::size_t a, std::size_t b) { return keys[a].Prefix(compared) != keys[b].Prefix(compared); };
+  // A small raw file is read whole for the chosen records, which come in key
+  // order, not file order: otherwise each is a read of its own.
+  if (raw->SizeBytes() <= kHeldRawBytes) (void)raw->Hold();
   auto take = [&](std::int32_t rawNumber) {
-    if (!held.empty()) {
-      const std::string& kept = held[static_cast<std::size_t>(rawNumber)];
-      // An empty one could not be read in the first pass: read it again.
-      if (!kept.empty()) {
-        if (KindKept(row, kept)) failures.Note(out->Write(++result.written, kept));
-        return;
-      }
-    }
     const platform::Status read = raw->Read(rawNumber, record);
     failures.Note(read);
     if (!read || !KindKept(row, record)) return;

@@ -100,6 +100,20 @@ Status RecordFile::Flush() {
   return Status::Ok();
 }
 
+Status RecordFile::Hold() {
+  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (Status s = Flush(); !s) return s;
+  cache_.resize(static_cast<std::size_t>(size_));
+  std::size_t got = 0;
+  if (!PreadAll(fd_, cache_.data(), cache_.size(), 0, got)) {
+    cache_.clear();
+    return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+  }
+  cache_.resize(got);
+  cacheStart_ = 0;
+  return Status::Ok();
+}
+
 Status RecordFile::Read(std::int64_t n, std::string& record) {
   if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
   if (n < 1) return Status::Fail("bad record number for " + spelling_);

@@ -42,6 +42,9 @@ class RecordFile {
   // cutting it leaves the same bytes as deleting and writing it anew, at a
   // fraction of the cost on file systems that free blocks eagerly.
   Status Truncate(std::int64_t count);
+  // Reads the whole file into memory for reads in any order; a write that
+  // touches it lets it go again.
+  Status Hold();
   Status Close();
 
  private:

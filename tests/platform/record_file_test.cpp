@@ -124,5 +124,21 @@ TEST_F(RecordFileTest, RecordAcrossTheEndOfTheReadAheadWindowIsReadWhole) {
   }
 }
 
+TEST_F(RecordFileTest, AHeldFileServesReadsInAnyOrder) {
+  WriteBytes(dir.path() / "H.dat", "aaabbbcccdd");
+  auto f = RecordFile::Open(drive, "C:\\H.dat", 3);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(f->Hold());
+  std::string r;
+  const std::pair<int, const char*> reads[] = {{3, "ccc"}, {1, "aaa"}, {4, "dd "}, {2, "bbb"}, {5, "   "}};
+  for (const auto& [n, want] : reads) {
+    ASSERT_TRUE(f->Read(n, r));
+    EXPECT_EQ(r, want) << n;
+  }
+  ASSERT_TRUE(f->Write(2, "xyz"));
+  ASSERT_TRUE(f->Read(2, r));
+  EXPECT_EQ(r, "xyz");
+}
+
 }  // namespace
 }  // namespace kvl::platform
