@@ -149,14 +149,6 @@ std::string CountLines(const RideCounts& counts) {
   return text;
 }
 
-Status WriteNewFile(platform::Drive& drive, const DosPath& path, std::string_view bytes) {
-  auto file = platform::TextWriter::Create(drive, path);
-  if (!file) return file.status();
-  const Status wrote = file->Write(bytes);
-  const Status closed = file->Close();
-  return wrote.ok() ? closed : wrote;
-}
-
 void WriteActiveList(StepContext& context, FailureLog& failures) {
   platform::Drive& drive = context.drive;
   auto active = platform::TextWriter::Create(drive, DosPath(kActiveList));
@@ -231,7 +223,8 @@ void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
       ++n;
       const RideCounts counts = CountRides(drive, code, failures);
       if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), kOptionFolder);
-      failures.Note(WriteNewFile(drive, DosPath(kCountsFolder, code + ".dat"), CountLines(counts)), kCountsFolder);
+      failures.Note(platform::WriteWholeFile(drive, DosPath(kCountsFolder, code + ".dat"), CountLines(counts)),
+                    kCountsFolder);
     }
   }
   if (courseDays) {

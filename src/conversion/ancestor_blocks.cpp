@@ -56,25 +56,9 @@ const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number
   return it == index_.end() ? nullptr : &ancestors_[it->second];
 }
 
-platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes) {
-  auto file = platform::TextWriter::Create(drive, path);
-  if (!file) return file.status();
-  platform::Status wrote = file->Write(bytes);
-  platform::Status closed = file->Close();
-  return wrote.ok() ? closed : wrote;
-}
-
-platform::Status AppendFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes) {
-  auto file = platform::TextWriter::Append(drive, path);
-  if (!file) return file.status();
-  platform::Status wrote = file->Write(bytes);
-  platform::Status closed = file->Close();
-  return wrote.ok() ? closed : wrote;
-}
-
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,
                                                         int length) {
-  if (platform::Status emptied = WriteFileBytes(drive, path, ""); !emptied) return emptied;
+  if (platform::Status emptied = platform::WriteWholeFile(drive, path, ""); !emptied) return emptied;
   return platform::RecordFile::Open(drive, path, length);
 }
 

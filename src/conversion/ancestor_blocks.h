@@ -62,10 +62,6 @@ class BlocksByAncestor {
   std::vector<Ancestor> ancestors_;
 };
 
-// Empties or creates the file and writes `bytes` once; the status of the whole.
-platform::Status WriteFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes);
-// Adds `bytes` at the end of the file, creating a missing one.
-platform::Status AppendFileBytes(platform::Drive& drive, const platform::DosPath& path, std::string_view bytes);
 // An emptied (or new) record file, open for writing from record 1.
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,
                                                         int length);

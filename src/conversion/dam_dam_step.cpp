@@ -137,14 +137,14 @@ Status DamDamRun::WriteBlocks() {
   // only added to.
   for (const std::string& number : listed_) {
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
-    if (Status wrote = WriteFileBytes(drive_, DosPath(kBlockFolder, FileName(number)),
+    if (Status wrote = platform::WriteWholeFile(drive_, DosPath(kBlockFolder, FileName(number)),
                                       a ? std::string_view(a->blocks) : std::string_view());
         !wrote)
       return wrote;
   }
   for (const BlocksByAncestor::Ancestor& a : blocks_.ancestors()) {
     if (std::binary_search(listed_.begin(), listed_.end(), a.number)) continue;
-    if (Status wrote = AppendFileBytes(drive_, DosPath(kBlockFolder, FileName(a.number)), a.blocks); !wrote)
+    if (Status wrote = platform::AppendWholeFile(drive_, DosPath(kBlockFolder, FileName(a.number)), a.blocks); !wrote)
       return wrote;
   }
   return stopped;
@@ -155,7 +155,7 @@ Status DamDamRun::WriteTotals() {
   for (const std::string& number : listed_) {
     totals.clear();
     AppendPerformanceTotals(SumsOf(number), totals);
-    if (Status wrote = WriteFileBytes(drive_, DosPath(kTotalsFolder, FileName(number)), totals); !wrote) return wrote;
+    if (Status wrote = platform::WriteWholeFile(drive_, DosPath(kTotalsFolder, FileName(number)), totals); !wrote) return wrote;
   }
   return Status::Ok();
 }

@@ -48,15 +48,6 @@ constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\KYOSOBAN\\";
 constexpr std::string_view kSummaryFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
 constexpr std::string_view kSummaryFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat";
 
-// Creates the file and writes `bytes`; the status of the whole.
-platform::Status WriteNewFile(platform::Drive& drive, const DosPath& path, std::string_view bytes) {
-  auto file = platform::TextWriter::Create(drive, path);
-  if (!file) return file.status();
-  platform::Status wrote = file->Write(bytes);
-  platform::Status closed = file->Close();
-  return wrote.ok() ? closed : wrote;
-}
-
 }  // namespace
 
 const DedupRow kRaceHorseDedup = {
@@ -139,14 +130,14 @@ void RaceHorseStep(StepContext& context) {
     block.clear();
     AppendPerformanceBlock(record, block);
     PerformanceValues values;
-    const platform::Status wroteBlock = WriteNewFile(drive, DosPath(kBlockFolder, fileName), block);
+    const platform::Status wroteBlock = platform::WriteWholeFile(drive, DosPath(kBlockFolder, fileName), block);
     failures.Note(wroteBlock, kBlockFolder);
     // What a reader of the file just written gets back.
     if (wroteBlock) values = PerformanceValuesOf(record);
 
     totals.clear();
     AppendPerformanceTotals(values, totals);
-    failures.Note(WriteNewFile(drive, DosPath(kTotalsFolder, fileName), totals), kTotalsFolder);
+    failures.Note(platform::WriteWholeFile(drive, DosPath(kTotalsFolder, fileName), totals), kTotalsFolder);
 
     if (!summaries) {
       summaries.emplace(platform::RecordFile::Open(drive, DosPath(kSummaryFile), hs::kLength));

@@ -122,7 +122,7 @@ void SireStep(StepContext& context) {
   // The file of a sire that is not listed is only added to.
   for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
     if (std::binary_search(sireList.begin(), sireList.end(), sire.number) || !usable(sire.number)) continue;
-    failures.Note(AppendFileBytes(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
+    failures.Note(platform::AppendWholeFile(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
   }
 
   auto stats = CreateRecordFile(drive, DosPath(kStatsFile), os::kLength);
@@ -137,13 +137,13 @@ void SireStep(StepContext& context) {
       const BlocksByAncestor::Ancestor* sire = blocks.Find(number);
       // A listed sire's file holds this run's blocks only.
       const Status wroteBlocks =
-          WriteFileBytes(drive, DosPath(kBlockFolder, name), sire ? std::string_view(sire->blocks) : "");
+          platform::WriteWholeFile(drive, DosPath(kBlockFolder, name), sire ? std::string_view(sire->blocks) : "");
       failures.Note(wroteBlocks, kBlockFolder);
       PerformanceValues sums;
       if (wroteBlocks && sire) sums = sire->sums;
       totals.clear();
       AppendPerformanceTotals(sums, totals);
-      const Status wroteTotals = WriteFileBytes(drive, DosPath(kTotalsFolder, name), totals);
+      const Status wroteTotals = platform::WriteWholeFile(drive, DosPath(kTotalsFolder, name), totals);
       failures.Note(wroteTotals, kTotalsFolder);
       if (wroteTotals) values = sums;
     }

@@ -149,6 +149,23 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
   return bytes;
 }
 
+namespace {
+Status WriteAll(Result<TextWriter> file, std::string_view bytes) {
+  if (!file) return file.status();
+  const Status wrote = file->Write(bytes);
+  const Status closed = file->Close();
+  return wrote.ok() ? closed : wrote;
+}
+}  // namespace
+
+Status WriteWholeFile(Drive& drive, const DosPath& path, std::string_view bytes) {
+  return WriteAll(TextWriter::Create(drive, path), bytes);
+}
+
+Status AppendWholeFile(Drive& drive, const DosPath& path, std::string_view bytes) {
+  return WriteAll(TextWriter::Append(drive, path), bytes);
+}
+
 Result<ValueReader> ValueReader::Open(Drive& drive, const DosPath& path) {
   auto bytes = ReadWholeFile(drive, path);
   if (!bytes) return bytes.status();

@@ -66,6 +66,10 @@ class TextWriter {
 
 // Reads a whole file's bytes; a missing file is a failure.
 Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path);
+// Empties or creates the file and writes `bytes` once; the status of the whole.
+Status WriteWholeFile(Drive& drive, const DosPath& path, std::string_view bytes);
+// Adds `bytes` at the end of the file, creating a missing one.
+Status AppendWholeFile(Drive& drive, const DosPath& path, std::string_view bytes);
 
 // The value reader of the write-list format. Leading blanks are skipped; a
 // quoted value runs to the next double quote (line ends inside belong to it)
