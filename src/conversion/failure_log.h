@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,8 @@ class FailureLog {
   std::string_view first() const { return first_.empty() ? std::string_view() : std::string_view(first_.front()); }
 
   // One message box naming the first failures and how many there were.
-  void Report(StepContext& context) const;
+  void Report(platform::Host& host) const;
+  void Report(StepContext& context) const { Report(context.host); }
 
  private:
   bool FolderMissing(std::string_view folder);
@@ -38,5 +40,10 @@ class FailureLog {
   std::vector<std::string> first_;
   int count_ = 0;
 };
+
+// After a step that passes over what fails: one message box naming the
+// data folder, or those of `subfolders` of it, that do not exist. Otherwise a
+// missing folder looks like a normal end with empty outputs.
+void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string> subfolders);
 
 }  // namespace kvl::conversion

@@ -4,6 +4,7 @@
 #include "conversion/breeding_horse_step.h"
 #include "conversion/dam_dam_step.h"
 #include "conversion/entry_step.h"
+#include "conversion/failure_log.h"
 #include "conversion/jockey_step.h"
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
@@ -64,16 +65,7 @@ void FormKVLQM7DPROJECTSETUP2019::Bind(const StepRow& row) {
   row.button->onClick = [this, row] {
     StepContext context(drive_, host(), storage_, [this](std::string text) { Text1.SetText(std::move(text)); });
     row.run(context);
-    if (!row.failureRule) return;
-    // A missing folder is otherwise passed over silently and looks like a
-    // normal end with empty statistics.
-    std::string missing;
-    for (const std::string& folder : row.folders) {
-      const std::string path = std::string(kDataFolder) + folder;
-      if (!drive_.FolderExists(platform::DosPath(path))) missing += (missing.empty() ? "" : ", ") + path;
-    }
-    if (!drive_.FolderExists(platform::DosPath(kDataFolder))) missing = std::string(kDataFolder);
-    if (!missing.empty()) host().MessageBox("フォルダがありません: " + missing);
+    if (row.failureRule) ReportMissingFolders(host(), drive_, row.folders);
   };
 }
 

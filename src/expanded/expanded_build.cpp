@@ -281,22 +281,9 @@ void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
   for (const std::string& id : horses) ExpandHorse(form, t, id, failures, entries, out, record);
   form.Text1.SetText("終わり");
 
-  // Otherwise a missing folder looks like a normal end with empty files.
-  std::string missing;
-  if (!drive.FolderExists(DosPath(kDataFolder))) {
-    missing = std::string(kDataFolder);
-  } else {
-    for (std::string_view folder : {"UMAGOTOSETUP", "UMAGOTOEXSETUP", "HAHAHAN"}) {
-      const std::string path = std::string(kDataFolder) + std::string(folder);
-      if (!drive.FolderExists(DosPath(path))) missing += (missing.empty() ? "" : ", ") + path;
-    }
-  }
-  if (!missing.empty()) form.host().MessageBox("フォルダがありません: " + missing);
-  if (!failures.empty()) {
-    conversion::FormStorage unused;
-    conversion::StepContext context(drive, form.host(), unused, [&form](std::string text) { form.Text1.SetText(std::move(text)); });
-    failures.Report(context);
-  }
+  static const std::string kFolders[] = {"UMAGOTOSETUP", "UMAGOTOEXSETUP", "HAHAHAN"};
+  conversion::ReportMissingFolders(form.host(), drive, kFolders);
+  failures.Report(form.host());
 }
 
 }  // namespace kvl::expanded
