@@ -7,20 +7,22 @@
 #include <string_view>
 
 #include "conversion/step.h"
+#include "expanded/ex_record.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
 
-// The few places of the expanded run record that the scan reads.
+// The places of the expanded run record that the scan reads.
 namespace margin_scan {
-inline constexpr int kExLength = 1325;
-inline constexpr records::Field kRaceYear{11, 4};
-inline constexpr records::Field kRacecourseCode{19, 2};
-inline constexpr records::Field kMeetingNumber{21, 2};
-inline constexpr records::Field kDayNumber{23, 2};
-inline constexpr records::Field kRaceNumber{25, 2};
-inline constexpr records::Field kArrivalOrder{663, 2};
-inline constexpr records::Field kMarginCode{673, 3};
+namespace ex = expanded::ex;
+inline constexpr int kExLength = ex::kLength;
+inline constexpr records::Field kRaceYear = ex::kRaceYear;
+inline constexpr records::Field kRacecourseCode = ex::kRacecourseCode;
+inline constexpr records::Field kMeetingNumber = ex::kMeetingNumber;
+inline constexpr records::Field kDayNumber = ex::kDayNumber;
+inline constexpr records::Field kRaceNumber = ex::kRaceNumber;
+inline constexpr records::Field kArrivalOrder = ex::kArrivalOrder;
+inline constexpr records::Field kMarginCode = ex::kMarginCode;
 }  // namespace margin_scan
 
 // A win of the horse and the margin it won by.
