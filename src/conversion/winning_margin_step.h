@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "conversion/step.h"
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
 
 // The places of the expanded run record that the scan reads.
 namespace margin_scan {
-namespace ex = expanded::ex;
+namespace ex = formats::ex;
 inline constexpr int kExLength = ex::kLength;
 inline constexpr records::Field kRaceYear = ex::kRaceYear;
 inline constexpr records::Field kRacecourseCode = ex::kRacecourseCode;

@@ -6,13 +6,15 @@
 
 #include "conversion/failure_log.h"
 #include "conversion/id_list.h"
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "platform/record_file.h"
 #include "platform/sjis.h"
 #include "platform/text_file.h"
 #include "records/se.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 
 using platform::DosPath;
 using platform::Drive;

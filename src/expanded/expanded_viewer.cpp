@@ -9,6 +9,8 @@
 
 namespace kvl::expanded {
 
+namespace ex = formats::ex;
+
 using platform::DosPath;
 using platform::RecordFile;
 

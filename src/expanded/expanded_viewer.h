@@ -7,10 +7,12 @@
 #include <array>
 #include <string_view>
 
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "expanded/expanded_form.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 
 namespace viewer {
 

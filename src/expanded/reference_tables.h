@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "platform/drive.h"
 #include "platform/status.h"
 #include "records/hn.h"
@@ -24,6 +24,8 @@
 #include "records/um.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 
 inline constexpr std::string_view kHorseInput = "C:\\KVLQM7DPROJECT\\UMOPTION1NNEW.dat";
 inline constexpr std::string_view kBreedingInput = "C:\\KVLQM7DPROJECT\\HNOPTION1NNEW.dat";

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "conversion/id_list.h"
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 
 using platform::DosPath;
 using platform::RecordFile;

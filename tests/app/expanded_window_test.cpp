@@ -25,7 +25,7 @@ TEST(ExpandedWindow, OpensFromTheMainFormAndShowsAClickedHorseInTheGrid) {
   expanded::testing::DataFolder data;
   const std::string id = "0000000001";
   std::string records;
-  for (int k = 1; k <= 3; ++k) records += expanded::testing::Pattern(expanded::ex::kLength, k);
+  for (int k = 1; k <= 3; ++k) records += expanded::testing::Pattern(formats::ex::kLength, k);
   data.Write("UMAGOTOEXSETUP/" + id + "EX.dat", records);
   data.Write("KETTONUM20200101Q.dat", expanded::testing::IdList({id}));
 

@@ -9,6 +9,8 @@
 #include "support/fake_host.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 namespace {
 
 using platform::Sjis;

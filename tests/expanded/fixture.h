@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "expanded/ex_record.h"
+#include "formats/ex_record.h"
 #include "platform/drive.h"
 #include "platform/sjis.h"
 #include "records/hn.h"
@@ -23,6 +23,8 @@
 #include "support/temp_dir.h"
 
 namespace kvl::expanded::testing {
+
+namespace ex = formats::ex;
 
 using records::Field;
 

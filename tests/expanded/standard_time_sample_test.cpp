@@ -7,6 +7,8 @@
 #include "support/fake_host.h"
 
 namespace kvl::expanded {
+
+namespace ex = formats::ex;
 namespace {
 
 using testing::DataFolder;

@@ -14,7 +14,7 @@
 #include "records/ra.h"
 #include "records/se.h"
 
-namespace kvl::expanded::ex {
+namespace kvl::formats::ex {
 
 // The horse's file: the folder, then the horse id and "EX.dat". The build
 // and the readers also spell the folder with a doubled separator.
@@ -313,4 +313,4 @@ static_assert(kRideAndResult.width == records::se::kRideAndResult.width);
 static_assert(kRaceConditions.width == records::ra::kRaceConditions.width);
 static_assert(kRecordEnd.offset - kDistance.offset == records::ra::kCourseRecordFlag.offset - records::ra::kDistance.offset);
 
-}  // namespace kvl::expanded::ex
+}  // namespace kvl::formats::ex
