@@ -46,7 +46,8 @@ echo "kvlprep ${words[*]}"
 grep -v $'\t' "$work/kvlprep.out" || true
 if grep -q $'\t' "$work/kvlprep.out"; then
   echo "-- the first listed horse's expanded records (first rows and columns of the grid):"
-  grep $'\t' "$work/kvlprep.out" | head -n 12 | cut -f1-4 | sed 's/^/   /'
+  # awk reads to the end: a reader that stops early would end the pipe with SIGPIPE.
+  awk -F'\t' 'NF > 1 && shown < 12 { shown++; print "   " $1 "\t" $2 "\t" $3 "\t" $4 }' "$work/kvlprep.out"
 fi
 [ "${status:-0}" -eq 0 ] || echo "kvlprep ended with status $status"
 
