@@ -124,7 +124,6 @@ Code Factor02(FactorContext& context) {
   const std::string_view bracket = context.Ex(ex::kBracketNumber);
   if (*n == 10) return Joined({letter, weekdayClass, context.Ex(ex::kHorseNumber), track});
   if (*n == 11 || *n == 12 || *n == 17 || *n == 18) return Joined({letter, weekdayClass, bracket, track});
-  // Jumps on turf and on dirt take the codes of the flat courses.
   if (*n == 21) return Joined({letter, weekdayClass, bracket, "17"});
   if (*n == 22) return Joined({letter, weekdayClass, bracket, "18"});
   if (Between(*n, 23, 29)) return Joined({letter, weekdayClass, bracket});

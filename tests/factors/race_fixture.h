@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +19,7 @@ using FieldText = std::pair<records::Field, std::string_view>;
 
 // A blank expanded record with each field set to its text, left-aligned and
 // blank-padded (a text longer than its field is a fault of the test).
-inline std::string ExRecordWith(std::initializer_list<FieldText> fields) {
+inline std::string ExRecordWith(const std::vector<FieldText>& fields) {
   std::string record(formats::ex::kLength, ' ');
   for (const auto& [field, text] : fields) {
     EXPECT_LE(text.size(), static_cast<std::size_t>(field.width)) << text;
@@ -38,7 +38,7 @@ class RaceFixture : public ::testing::Test {
     context.ExRecNo = context.ExRecCount;
   }
   // One run, read into ExRec as the set-up leaves it.
-  void Run(std::initializer_list<FieldText> fields) {
+  void Run(const std::vector<FieldText>& fields) {
     Horse({ExRecordWith(fields)});
     context.ReadExRec(1);
   }
