@@ -1,0 +1,55 @@
+// A horse's expanded file built run by run with chosen fields, and a factor
+// evaluated on one of its runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "factors/factor_context.h"
+#include "support/temp_dir.h"
+
+namespace kvl::factors::testing {
+
+using FieldValue = std::pair<records::Field, std::string_view>;
+
+class EarlierFixture : public ::testing::Test {
+ protected:
+  // A blank run that ran normally, with `fields` set (each cut or padded to
+  // its width).
+  static std::string Run(std::initializer_list<FieldValue> fields) {
+    std::string record(formats::ex::kLength, ' ');
+    record[formats::ex::kAbnormalityCode.offset] = '0';
+    for (const auto& [field, text] : fields)
+      for (int i = 0; i < field.width; ++i)
+        record[field.offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+    return record;
+  }
+  void AddRun(std::initializer_list<FieldValue> fields) { AddRecord(Run(fields)); }
+  void AddRecord(const std::string& record) {
+    context.horseFile += record;
+    context.ExRecCount += 1;
+  }
+
+  // Evaluates `factor` on run `n`; after a normal return ExRec must hold run n.
+  Code Evaluate(FactorFunction factor, std::int32_t n) {
+    context.ExRecNo = n;
+    const Code code = factor(context);
+    if (code) {
+      EXPECT_EQ(context.ExRec, context.horseFile.substr(static_cast<std::size_t>(n - 1) * formats::ex::kLength,
+                                                        formats::ex::kLength))
+          << "the current run is not back in ExRec";
+    }
+    return code;
+  }
+
+  kvl::testing::TempDir dir;
+  platform::Drive drive{dir.path()};
+  FactorContext context{drive};
+};
+
+}  // namespace kvl::factors::testing
