@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "factors/factor_context.h"
+#include "formats/category_model.h"
+#include "formats/item_record.h"
 #include "support/temp_dir.h"
 
 namespace kvl::factors::testing {
@@ -51,5 +53,35 @@ class EarlierFixture : public ::testing::Test {
   platform::Drive drive{dir.path()};
   FactorContext context{drive};
 };
+
+// One category of a model factor: its value as stored and its three weights.
+struct ModelCategory {
+  std::string value;
+  float agari = 0, pace = 0, soha = 0;
+};
+
+// Factor p's value `text` at its full field width, as a model stores it.
+inline std::string Padded(int p, std::string_view text) {
+  std::string value(text);
+  value.resize(static_cast<std::size_t>(formats::item::ItemField(p).width), ' ');
+  return value;
+}
+
+// Sets factor p's categories of one surface's model (numbered from 1).
+inline void SetCategories(formats::SurfaceModel& model, int p, std::initializer_list<ModelCategory> categories) {
+  model.CatTotal[p] = static_cast<std::int32_t>(categories.size());
+  model.CatValue[p] = {""};
+  model.AgariWeight[p] = {0.0f};
+  model.PaceWeight[p] = {0.0f};
+  model.SohaWeight[p] = {0.0f};
+  model.CatCount[p] = {0};
+  for (const auto& c : categories) {
+    model.CatValue[p].push_back(c.value);
+    model.AgariWeight[p].push_back(c.agari);
+    model.PaceWeight[p].push_back(c.pace);
+    model.SohaWeight[p].push_back(c.soha);
+    model.CatCount[p].push_back(1);
+  }
+}
 
 }  // namespace kvl::factors::testing
