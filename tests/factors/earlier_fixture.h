@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "factors/factor_context.h"
 #include "formats/category_model.h"
@@ -23,7 +24,7 @@ class EarlierFixture : public ::testing::Test {
  protected:
   // A blank run that ran normally, with `fields` set (each cut or padded to
   // its width).
-  static std::string Run(std::initializer_list<FieldValue> fields) {
+  static std::string Run(const std::vector<FieldValue>& fields) {
     std::string record(formats::ex::kLength, ' ');
     record[formats::ex::kAbnormalityCode.offset] = '0';
     for (const auto& [field, text] : fields)
@@ -31,7 +32,7 @@ class EarlierFixture : public ::testing::Test {
         record[field.offset + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
     return record;
   }
-  void AddRun(std::initializer_list<FieldValue> fields) { AddRecord(Run(fields)); }
+  void AddRun(const std::vector<FieldValue>& fields) { AddRecord(Run(fields)); }
   void AddRecord(const std::string& record) {
     context.horseFile += record;
     context.ExRecCount += 1;
