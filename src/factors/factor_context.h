@@ -27,6 +27,7 @@ using Code = std::optional<std::string>;
 using FemaleLineBlock = std::array<std::array<std::string, 6>, 13>;
 
 class StatsIndexes;  // factors/stats_lookup.h
+class ModelIndex;   // factors/model.h
 
 struct FactorContext {
   explicit FactorContext(platform::Drive& drive) : drive(drive) { ItemRec.fill('\0'); }
@@ -46,6 +47,9 @@ struct FactorContext {
 
   // The category model of the three surfaces (empty tables when not loaded).
   const formats::ModelTables* models = nullptr;
+  // The categories of `models` hashed once when they are loaded; without it
+  // (or when built from other tables) the look-up scans the tables.
+  const ModelIndex* modelIndex = nullptr;
   // The model look-up's variables: category number per factor (1 .. 30) and
   // the sums per surface (turf, dirt, jumps).
   std::array<std::int16_t, formats::item::kFactorCount + 1> ModelCatIdx{};

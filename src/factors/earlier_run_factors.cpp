@@ -1,0 +1,217 @@
+#include "factors/earlier_run_factors.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "factors/rules.h"
+#include "platform/convert.h"
+
+namespace kvl::factors {
+
+namespace ex = formats::ex;
+
+namespace {
+
+// Character codes compared in order, both bounds included.
+bool Between(std::string_view text, std::string_view low, std::string_view high) {
+  return text >= low && text <= high;
+}
+
+std::string_view Last(std::string_view text, std::size_t n) {
+  return text.size() <= n ? text : text.substr(text.size() - n);
+}
+
+// The current run back in ExRec, then the code.
+Code Returning(FactorContext& context, std::string code) {
+  context.ReadExRec(context.ExRecNo);
+  return code;
+}
+
+// A field of record n as reading it into ExRec would give it, without the
+// copy when the record lies whole in the held file.
+std::string_view FieldOfRecord(FactorContext& context, std::int32_t n, records::Field field) {
+  const std::size_t from = static_cast<std::size_t>(n - 1) * ex::kLength + field.offset;
+  if (n >= 1 && from + field.width <= context.horseFile.size())
+    return std::string_view(context.horseFile).substr(from, field.width);
+  context.ReadExRec(n);
+  return context.Ex(field);
+}
+
+// The race date of record n; no value when it is not a calendar date.
+std::optional<platform::Date> RecordDate(FactorContext& context, std::int32_t n) {
+  context.ReadExRec(n);
+  const std::string_view monthDay = context.Ex(ex::kRaceMonthDay);
+  return platform::ParseDate(context.Ex(ex::kRaceYear), monthDay.substr(0, 2), Last(monthDay, 2));
+}
+
+// Whole weeks, rounded, from record x to record y. The day count goes through
+// the last four digits of 10000 plus the days, so only 0 .. 9999 days come
+// out as they are.
+std::optional<std::int16_t> WeeksBetween(FactorContext& context, std::int32_t x, std::int32_t y) {
+  const auto from = RecordDate(context, x);
+  if (!from) return std::nullopt;
+  const auto to = RecordDate(context, y);
+  if (!to) return std::nullopt;
+  const std::string shifted = platform::DecimalText(10000 + platform::DaysBetween(*from, *to));
+  const auto days = platform::ToInt32(Last(shifted, 4));
+  if (!days) return std::nullopt;
+  return platform::RoundToInt16(std::floor(*days / 7.0 + 0.5));
+}
+
+// 0 for no layoff (under 27 weeks), 1 for 27 .. 51 weeks, 2 for a year or more.
+int LayoffClass(std::int16_t weeks) {
+  if (weeks == 0 || weeks < 27) return 0;
+  return weeks <= 51 ? 1 : 2;
+}
+
+}  // namespace
+
+Code Factor03(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  const std::string distance(context.Ex(ex::kDistance));
+  if (context.ExRecNo == 1) {
+    std::string code(context.Ex(ex::kAgeConditionYoungest));
+    code += '0';
+    code += platform::ValueOf(distance) > 5000 ? '2' : '1';
+    return code;
+  }
+  const auto previous = PreviousRunNumber(context);
+  context.ReadExRec(*previous);
+  std::string code(context.Ex(ex::kGradeCode));
+  const std::string_view track = context.Ex(ex::kTrackCode);
+  const std::string_view dataKind = context.Ex(ex::kDataKind);
+  if (dataKind == "A" || dataKind == "B")
+    code += dataKind;
+  else if (Between(track, "00", "22"))
+    code += '1';
+  else if (track == "23" || track == "24")
+    code += '2';
+  else
+    code += '3';
+  const std::string_view previousDistance = context.Ex(ex::kDistance);
+  if (previousDistance == distance)
+    code += 'D';
+  else
+    code += platform::ValueOf(distance) > platform::ValueOf(previousDistance) ? '2' : '1';
+  return Returning(context, code);
+}
+
+Code Factor05(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  if (context.ExRecNo == 1) return "00";
+  std::int32_t sum = 0;
+  for (std::int32_t n = 1; n < context.ExRecNo; ++n) {
+    const auto prize = platform::ToInt32(FieldOfRecord(context, n, ex::kWonPrizeMoney));
+    if (!prize) return std::nullopt;
+    const std::int64_t next = std::int64_t{sum} + *prize;
+    if (next < INT32_MIN || next > INT32_MAX) return std::nullopt;
+    sum = static_cast<std::int32_t>(next);
+  }
+  context.ReadExRec(context.ExRecNo);
+  if (sum == 0) return "00";
+  const auto tenLog = TenLog(sum);
+  if (!tenLog) return std::nullopt;
+  const auto a = platform::RoundToInt16(*tenLog);
+  if (!a) return std::nullopt;
+  if (*a == 0) return "00";
+  if (*a < 1 || *a > 66) return "66";
+  return platform::DecimalText(*a);
+}
+
+Code Factor14(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  const std::int32_t current = context.ExRecNo;
+  const std::string racecourse(context.Ex(ex::kRacecourseCode));
+  std::int16_t c = 0, b = 0, a = 0;
+  char flag = '2';
+  auto gap = [&](std::int32_t x, std::int32_t y, std::int16_t& weeks) {
+    const auto w = WeeksBetween(context, x, y);
+    if (w) weeks = *w;
+    return w.has_value();
+  };
+  if (current == 2) {
+    if (!gap(1, current, c)) return std::nullopt;
+  } else if (current == 3) {
+    if (!gap(2, current, c) || !gap(1, 2, b)) return std::nullopt;
+  } else if (current >= 4) {
+    const std::int32_t previous = *PreviousRunNumber(context);
+    if (!gap(previous, current, c) || !gap(current - 2, previous, b) || !gap(current - 3, current - 2, a))
+      return std::nullopt;
+    context.ReadExRec(previous);
+    if (context.Ex(ex::kRacecourseCode) == racecourse) flag = '1';
+  }
+  if (c > 78)
+    c = 78;
+  else if (c >= 52)
+    c = 52;
+  else if (c >= 27 && c <= 51)
+    c = 27;
+  int bClass = 0, aClass = 0;
+  if (c >= 1 && c <= 3) {
+    bClass = LayoffClass(b);
+    aClass = LayoffClass(a);
+  }
+  // A short rest after a layoff: first the gap before the previous run, then
+  // the one before that.
+  if (c >= 1 && c <= 3 && bClass != 0) c = static_cast<std::int16_t>(28 + (c - 1) * 2 + (bClass - 1));
+  if (c >= 1 && c <= 3 && aClass != 0) c = static_cast<std::int16_t>(34 + (c - 1) * 2 + (aClass - 1));
+  std::string code(1, flag);
+  if (c == 0)
+    code += "1020";
+  else
+    code += Last(platform::DecimalText(c * 10 + 1000), 4);
+  return Returning(context, code);
+}
+
+Code Factor15(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  if (context.ExRecNo == 1) return "10";
+  const auto previous = PreviousRunNumber(context);
+  context.ReadExRec(*previous);
+  const std::string_view odds = context.Ex(ex::kWinOdds);
+  if (odds == "0000" || odds == "    ") return Returning(context, "10");
+  const auto code = TenLog(platform::ValueOf(odds));
+  if (!code) return std::nullopt;
+  return Returning(context, platform::DecimalText(*code));
+}
+
+Code Factor26(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  if (context.ExRecNo == 1) return "0099";
+  const auto previous = PreviousRunNumber(context);
+  context.ReadExRec(*previous);
+  const std::string_view t = context.Ex(ex::kTimeDifference);
+  std::string code;
+  if (t == "0000" || t == "    " || t == "+999" || t == "-999" || t == "9999") {
+    code = "99";
+  } else if (t == "-000") {
+    code = "01";
+  } else if (t == "-001") {
+    code = "02";
+  } else if (t == "-002") {
+    code = "03";
+  } else if (t == "-003" || t == "-004") {
+    code = "04";
+  } else if (Between(t, "-005", "-009")) {
+    code = "05";
+  } else if (Between(t, "-010", "-998")) {
+    code = "06";
+  } else if (t == "+000") {
+    // A second with no time behind the winner: its margin text is the code.
+    if (context.Ex(ex::kArrivalOrder) == "02") return Returning(context, "+" + std::string(context.Ex(ex::kMarginCode)));
+    code = "07";
+  } else if (Between(t, "+001", "+050")) {
+    const auto tenths = platform::ToInt16(Last(t, 2));
+    if (!tenths) return std::nullopt;
+    code = platform::DecimalText(*tenths + 7);
+    if (code.size() < 2) code.insert(code.begin(), '0');
+  } else {
+    code = "99";
+  }
+  return Returning(context, "00" + code);
+}
+
+}  // namespace kvl::factors

@@ -1,0 +1,111 @@
+#include "factors/model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "platform/convert.h"
+
+namespace kvl::factors {
+
+namespace ex = formats::ex;
+namespace item = formats::item;
+
+namespace {
+
+// Categories k = 1 .. total that the tables hold a value for.
+std::int32_t CategoryBound(const formats::SurfaceModel& model, int p) {
+  const auto held = static_cast<std::int64_t>(model.CatValue[p].size()) - 1;
+  return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(model.CatTotal[p], held)));
+}
+
+const formats::ModelTables& Tables(const FactorContext& context) {
+  static const formats::ModelTables kNone{};
+  return context.models ? *context.models : kNone;
+}
+
+std::optional<formats::Surface> SurfaceOfExRec(const FactorContext& context) {
+  const auto track = platform::ToInt16(context.Ex(ex::kTrackCode));
+  if (!track) return std::nullopt;
+  return ModelSurface(*track);
+}
+
+using WeightRows = std::array<std::vector<float>, item::kFactorCount + 1>;
+
+bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& sums,
+             WeightRows formats::SurfaceModel::*weights) {
+  sums.fill(0.0f);
+  const auto surface = SurfaceOfExRec(context);
+  if (!surface) return false;
+  const int s = static_cast<int>(*surface);
+  const WeightRows& rows = Tables(context)[s].*weights;
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    // A weight the tables do not hold is 0, as weight 0 of a value not known.
+    const std::int32_t k = context.ModelCatIdx[p];
+    const float weight = k >= 0 && static_cast<std::size_t>(k) < rows[p].size() ? rows[p][k] : 0.0f;
+    sums[s] = weight + sums[s];
+    if (!std::isfinite(sums[s])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ModelIndex::ModelIndex(const formats::ModelTables& tables) : tables_(&tables) {
+  for (int s = 0; s < formats::kSurfaceCount; ++s) {
+    for (int p = 1; p <= item::kFactorCount; ++p) {
+      const std::int32_t n = CategoryBound(tables[s], p);
+      Categories& categories = categories_[s][p];
+      categories.reserve(static_cast<std::size_t>(n));
+      for (std::int32_t k = 1; k <= n; ++k) categories.try_emplace(tables[s].CatValue[p][k], k);
+    }
+  }
+}
+
+std::int32_t ModelIndex::Find(formats::Surface surface, int p, std::string_view value) const {
+  const Categories& categories = categories_[static_cast<int>(surface)][p];
+  const auto found = categories.find(value);
+  return found == categories.end() ? 0 : found->second;
+}
+
+formats::Surface ModelSurface(std::int16_t trackCode) {
+  if (trackCode >= 0 && trackCode <= 22) return formats::Surface::kTurf;
+  if (trackCode == 23 || trackCode == 24) return formats::Surface::kDirt;
+  return formats::Surface::kJumps;
+}
+
+std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int p, std::string_view value) {
+  const auto surface = SurfaceOfExRec(context);
+  if (!surface) return std::nullopt;
+  if (context.modelIndex && context.models && &context.modelIndex->tables() == context.models)
+    return context.modelIndex->Find(*surface, p, value);
+  const formats::SurfaceModel& model = Tables(context)[static_cast<int>(*surface)];
+  const std::int32_t n = CategoryBound(model, p);
+  for (std::int32_t k = 1; k <= n; ++k)
+    if (model.CatValue[p][k] == value) return k;
+  return 0;
+}
+
+bool IndexModelCategories(FactorContext& context) {
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    const auto k = FindModelCategory(context, p, item::View(context.ItemRec, item::ItemField(p)));
+    if (!k) return false;
+    // The category numbers are kept as 16-bit numbers.
+    if (*k > INT16_MAX) return false;
+    context.ModelCatIdx[p] = static_cast<std::int16_t>(*k);
+  }
+  return true;
+}
+
+bool PredictAgari(FactorContext& context) {
+  return Predict(context, context.PredAgari, &formats::SurfaceModel::AgariWeight);
+}
+bool PredictPace(FactorContext& context) {
+  return Predict(context, context.PredPace, &formats::SurfaceModel::PaceWeight);
+}
+bool PredictSoha(FactorContext& context) {
+  return Predict(context, context.PredSoha, &formats::SurfaceModel::SohaWeight);
+}
+
+}  // namespace kvl::factors
