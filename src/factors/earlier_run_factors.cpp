@@ -204,9 +204,9 @@ Code Factor26(FactorContext& context) {
     if (context.Ex(ex::kArrivalOrder) == "02") return Returning(context, "+" + std::string(context.Ex(ex::kMarginCode)));
     code = "07";
   } else if (Between(t, "+001", "+050")) {
-    const auto tenths = platform::ToInt16(Last(t, 2));
-    if (!tenths) return std::nullopt;
-    code = platform::DecimalText(*tenths + 7);
+    // Read by its value, so the factor never fails: "+04x" counts as 4.
+    const auto tenths = platform::RoundToInt16(platform::ValueOf(Last(t, 2)));
+    code = platform::DecimalText(tenths.value_or(0) + 7);
     if (code.size() < 2) code.insert(code.begin(), '0');
   } else {
     code = "99";

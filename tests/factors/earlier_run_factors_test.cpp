@@ -261,10 +261,10 @@ TEST_F(Factor26Test, CodesThePreviousTimeDifference) {
   EXPECT_EQ(Evaluate(Factor26, 1), "0099");
 }
 
-TEST_F(Factor26Test, FailsWhenTheTenthsOfASmallDifferenceAreNoNumber) {
+TEST_F(Factor26Test, ReadsTheTenthsOfASmallDifferenceByTheirValue) {
   AddRun({{ex::kTimeDifference, "+04x"}});
   AddRun({});
-  EXPECT_FALSE(Evaluate(Factor26, 2));
+  EXPECT_EQ(Evaluate(Factor26, 2), "0011");
 }
 
 }  // namespace
