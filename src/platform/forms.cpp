@@ -221,11 +221,11 @@ void Host::RunStep(const std::string& name, const std::function<void()>& step) {
       step();
     }
   } catch (const std::bad_alloc&) {
-    failure = name + "を中断しました: メモリが足りません";
+    failure = name + " を中断しました: メモリが足りません";
   } catch (const std::exception& e) {
-    failure = name + "を中断しました: 予期しないエラーです（" + DisplayName(e.what()) + "）";
+    failure = name + " を中断しました: 予期しないエラーです（" + DisplayName(e.what()) + "）";
   } catch (...) {
-    failure = name + "を中断しました: 予期しないエラーです";
+    failure = name + " を中断しました: 予期しないエラーです";
   }
   // Shown once the exception is done with, so the message box has the memory
   // a failed allocation gave back.
