@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/data_lock.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -270,6 +271,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
                 std::ostream& out, std::ostream& err) {
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   HeadlessHost host(options, out, err);
+  platform::DataFolderSteps steps(drive);
+  host.SetStepGuard(&steps);
   std::unique_ptr<Form> start = program.startForm(host, drive);
   std::vector<std::unique_ptr<Form>> samples;
   if (program.otherForms) samples = program.otherForms(host, drive, *start);
@@ -302,9 +305,20 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
       host.CountFailure();
       continue;
     }
+    const int refused = host.refusedSteps();
     Press(*target, w, host, err);
+    if (!out) return OutputFailed(program, err);
+    // A step that could not have the data folder ran nothing; the words
+    // after it counted on it.
+    if (host.refusedSteps() != refused) return 1;
   }
+  if (!out.flush()) return OutputFailed(program, err);
   return host.messages() == 0 ? 0 : 1;
+}
+
+int OutputFailed(const Program& program, std::ostream& err) {
+  err << program.name << ": 標準出力に書き込めませんでした\n" << std::flush;
+  return 3;
 }
 
 std::string HelpText(const Program& program) {
@@ -326,7 +340,9 @@ std::string HelpText(const Program& program) {
     << "Each word presses a control: its caption, its name or its alias, looked up in the form\n"
     << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
     << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box; an\n"
-    << "option button's name or caption selects it.\n";
+    << "option button's name or caption selects it.\n"
+    << "Exit status: 0 when no message box was shown, 1 when one was, 2 for an unknown word or\n"
+    << "option (nothing is pressed), 3 when standard output could not be written.\n";
   auto describe = [&s](const Form& f) {
     s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
     for (const Control* c : f.controls()) {

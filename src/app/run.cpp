@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,9 @@
 namespace kvl::app {
 
 int Run(const Program& program, int argc, char** argv) {
+  // A closed pipe on standard output is a failed write, never the end of
+  // the program in the middle of a step.
+  std::signal(SIGPIPE, SIG_IGN);
   Options options;
   bool headless = false;
   std::vector<std::string> words;
@@ -24,8 +28,8 @@ int Run(const Program& program, int argc, char** argv) {
     if (arg == "--headless") {
       headless = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << HelpText(program);
-      return 0;
+      std::cout << HelpText(program) << std::flush;
+      return std::cout ? 0 : OutputFailed(program, std::cerr);
     } else if (arg == "--drive-c") {
       if (!value(options.driveC)) {
         std::cerr << program.name << ": --drive-c needs a folder\n";

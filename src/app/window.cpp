@@ -23,6 +23,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/data_lock.h"
+#include "platform/messages.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -327,7 +329,10 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::MessageBox(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(text), QMessageBox::Ok, QApplication::activeWindow());
+  // A box taller than the screen hides its OK button.
+  constexpr int kShownLines = 20;
+  QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(platform::FirstLines(text, kShownLines)), QMessageBox::Ok,
+                  QApplication::activeWindow());
   box.exec();
 }
 
@@ -392,6 +397,8 @@ int RunWindow(const Program& program, const Options& options, int argc, char** a
   QApplication::setApplicationName(Q(program.name));
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   WindowHost host(program.name);
+  platform::DataFolderSteps steps(drive);
+  host.SetStepGuard(&steps);
   std::unique_ptr<Form> start = program.startForm(host, drive);
   host.ShowMain(*start);
   return QApplication::exec();

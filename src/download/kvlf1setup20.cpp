@@ -19,6 +19,7 @@ KVLF1SETUP20::KVLF1SETUP20(platform::Host& host, platform::Drive& drive, jvlink:
       JVLink1(client),
       drive_(drive) {
   Command1.onClick = [this] { Settings(); };
+  Command1.SetGuarded(false);  // the client's settings are not in the data folder
   Command2.onClick = [this] { SetupDownload(*this); };
   Command3.onClick = [this] { HsCheck(*this); };
 }

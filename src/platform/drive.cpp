@@ -1,6 +1,7 @@
 #include "platform/drive.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/messages.h"
 #include "platform/sjis.h"
 
 namespace kvl::platform {
@@ -67,7 +69,7 @@ bool IsDirectory(const fs::path& p) {
 std::string DosPath::Spelling() const {
   std::string out(literal);
   if (hasData) out += data;
-  return ToDisplay(out);
+  return DisplayName(out);
 }
 
 bool IsSafeComponent(std::string_view name) {
@@ -94,32 +96,86 @@ fs::path Drive::DefaultDriveC(const std::optional<std::string>& option) {
   return fs::path(home && *home ? home : ".") / "kvl" / "drive_c";
 }
 
-Drive::Index& Drive::FolderIndex(const fs::path& folder) {
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// After this process's own change to a folder it still lists, its new
+// modification time is the one the listing stands for.
+template <typename Folder>
+void Touched(const fs::path& path, Folder& folder) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && st.st_dev == folder.device && st.st_ino == folder.inode)
+    folder.modified = st.st_mtim;
+}
+
+void ReadFolder(const fs::path& folder, std::unordered_map<std::string, std::vector<std::string>>& names) {
+  names.clear();
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      names[Lower(name)].emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  for (auto& [key, list] : names) std::sort(list.begin(), list.end());
+}
+
+}  // namespace
+
+Drive::Folder& Drive::FolderIndex(const fs::path& folder) {
   auto [it, inserted] = indexes_.try_emplace(folder.native());
   if (inserted) {
-    if (DIR* dir = ::opendir(folder.c_str())) {
-      while (const dirent* e = ::readdir(dir)) {
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") continue;
-        it->second[Lower(name)].emplace_back(name);
-      }
-      ::closedir(dir);
+    Folder& f = it->second;
+    // Examined before it is read: a change while reading shows as a change.
+    struct stat st;
+    f.seen = ::stat(folder.c_str(), &st) == 0;
+    if (f.seen) {
+      f.device = st.st_dev;
+      f.inode = st.st_ino;
+      f.modified = st.st_mtim;
     }
-    for (auto& [key, names] : it->second) std::sort(names.begin(), names.end());
+    ReadFolder(folder, f.names);
   }
   return it->second;
+}
+
+bool Drive::Refresh(const fs::path& folder, Folder& index) {
+  struct stat st;
+  const bool seen = ::stat(folder.c_str(), &st) == 0;
+  if (seen == index.seen &&
+      (!seen || (st.st_dev == index.device && st.st_ino == index.inode && SameTime(st.st_mtim, index.modified))))
+    return false;
+  index.seen = seen;
+  if (seen) {
+    index.device = st.st_dev;
+    index.inode = st.st_ino;
+    index.modified = st.st_mtim;
+  }
+  ReadFolder(folder, index.names);
+  return true;
+}
+
+void Drive::DropReplacedFolders() {
+  std::erase_if(indexes_, [](const auto& entry) {
+    const Folder& f = entry.second;
+    struct stat st;
+    if (::stat(entry.first.c_str(), &st) != 0) return true;
+    return !f.seen || st.st_dev != f.device || st.st_ino != f.inode;
+  });
 }
 
 Result<fs::path> Drive::Resolve(const DosPath& path) {
   std::string_view literal = path.literal;
   if (literal.size() < 2 || (literal[0] != 'C' && literal[0] != 'c') || literal[1] != ':')
-    return Status::Fail("not a path on drive C: " + path.Spelling());
+    return Status::Fail("ドライブ C: のパスではありません: " + path.Spelling());
   literal.remove_prefix(2);
   std::vector<std::string> parts = SplitLiteral(literal);
   for (const std::string& part : parts)
-    if (part == "." || part == "..") return Status::Fail("unusable path: " + path.Spelling());
+    if (part == "." || part == "..") return Status::Fail("使えないパスです: " + path.Spelling());
   if (path.hasData) {
-    if (!IsSafeComponent(path.data)) return Status::Fail("unusable file name: " + path.Spelling());
+    if (!IsSafeComponent(path.data)) return Status::Fail("ファイル名にできません: " + path.Spelling());
     parts.push_back(path.data);
   }
 
@@ -129,9 +185,18 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
     fs::path exact = current / part;
     // One lstat for a component spelled as it exists, the common case.
     if (folderExists && !Lexists(exact)) {
-      const Index& index = FolderIndex(current);
-      if (auto it = index.find(Lower(part)); it != index.end() && !it->second.empty()) {
-        exact = current / it->second.front();
+      Folder& folder = FolderIndex(current);
+      const std::string key = Lower(part);
+      auto match = [&]() -> const std::string* {
+        auto it = folder.names.find(key);
+        return it != folder.names.end() && !it->second.empty() ? &it->second.front() : nullptr;
+      };
+      const std::string* name = match();
+      // Not listed, or listed and gone: another program may have changed the
+      // folder since it was read.
+      if ((!name || !Lexists(current / *name)) && Refresh(current, folder)) name = match();
+      if (name) {
+        exact = current / *name;
         folderExists = Lexists(exact);
       } else {
         folderExists = false;
@@ -142,29 +207,53 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
   return current;
 }
 
-void Drive::NoteCreated(const fs::path& file) {
+int Drive::OpenOrCreate(const fs::path& file, int flags, mode_t mode) {
+  flags &= ~(O_CREAT | O_EXCL);
+  const int fd = ::open(file.c_str(), flags);
+  if (fd >= 0 || errno != ENOENT) {
+    if (fd >= 0) Note(file, false);
+    return fd;
+  }
+  // Made here, so the folder's change is this process's own.
+  if (const int made = ::open(file.c_str(), flags | O_CREAT | O_EXCL, mode); made >= 0 || errno != EEXIST) {
+    if (made >= 0) Note(file, true);
+    return made;
+  }
+  // Made by another program meanwhile, or a link to a missing file.
+  const int other = ::open(file.c_str(), flags | O_CREAT, mode);
+  if (other >= 0) Note(file, false);
+  return other;
+}
+
+void Drive::NoteCreated(const fs::path& file) { Note(file, true); }
+
+void Drive::Note(const fs::path& file, bool ours) {
   auto it = indexes_.find(file.parent_path().native());
   if (it == indexes_.end()) return;
+  Folder& folder = it->second;
   const std::string name = file.filename().native();
-  auto& names = it->second[Lower(name)];
+  auto& names = folder.names[Lower(name)];
   auto at = std::lower_bound(names.begin(), names.end(), name);
   if (at == names.end() || *at != name) names.insert(at, name);
+  if (ours) Touched(file.parent_path(), folder);
 }
 
 void Drive::NoteDeleted(const fs::path& file) {
   auto it = indexes_.find(file.parent_path().native());
   if (it == indexes_.end()) return;
   const std::string name = file.filename().native();
-  auto found = it->second.find(Lower(name));
-  if (found == it->second.end()) return;
-  std::erase(found->second, name);
-  if (found->second.empty()) it->second.erase(found);
+  auto found = it->second.names.find(Lower(name));
+  if (found != it->second.names.end()) {
+    std::erase(found->second, name);
+    if (found->second.empty()) it->second.names.erase(found);
+  }
+  Touched(file.parent_path(), it->second);
 }
 
 Status Drive::Delete(const DosPath& path) {
   auto host = Resolve(path);
   if (!host) return host.status();
-  if (::unlink(host->c_str()) != 0) return Status::Fail("cannot delete " + path.Spelling() + ": " + std::strerror(errno));
+  if (::unlink(host->c_str()) != 0) return Status::Fail("削除できませんでした: " + path.Spelling() + "（" + SystemReason(errno) + "）");
   NoteDeleted(*host);
   return Status::Ok();
 }

@@ -1,6 +1,10 @@
 #include "platform/forms.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
+
+#include "platform/messages.h"
 
 namespace kvl::platform {
 
@@ -30,7 +34,11 @@ void CommandButton::Click() {
   // a second step on the same buffers and files.
   if (form().host().busy()) return;
   BusyScope busy(form().host());
-  onClick();
+  if (!guarded_) {
+    onClick();
+    return;
+  }
+  form().host().RunStep(caption_.empty() ? name() : caption_, onClick);
 }
 
 TextBox::TextBox(Form& form, std::string name, std::string text, bool multiline)
@@ -98,7 +106,7 @@ void ListBox::Click(int index) {
   selected_ = index;
   if (!onClick) return;
   BusyScope busy(form().host());
-  onClick();
+  form().host().RunStep(DisplayName(items_[static_cast<std::size_t>(index)]), onClick);
 }
 
 Grid::Grid(Form& form, std::string name, int rows, int cols, int fixedRows, int fixedCols)
@@ -187,6 +195,44 @@ void Host::SetBusy(bool busy) {
   if (busy_ == busy) return;
   busy_ = busy;
   for (FormView* v : views_) v->BusyChanged(busy);
+}
+
+void Host::RunStep(const std::string& name, const std::function<void()>& step) {
+  struct Depth {
+    explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+    ~Depth() { --depth_; }
+    int& depth_;
+  } depth(stepDepth_);
+  const bool guarded = guard_ && stepDepth_ == 1;
+  std::string failure;
+  try {
+    bool refused = false;
+    if (guarded) {
+      if (Status entered = guard_->Enter(); !entered) {
+        ++refused_;
+        refused = true;
+        failure = entered.why();
+      }
+    }
+    if (!refused) {
+      struct Leave {
+        StepGuard* guard;
+        ~Leave() {
+          if (guard) guard->Leave();
+        }
+      } leave{guarded ? guard_ : nullptr};
+      step();
+    }
+  } catch (const std::bad_alloc&) {
+    failure = name + " を中断しました: メモリが足りません";
+  } catch (const std::exception& e) {
+    failure = name + " を中断しました: 予期しないエラーです（" + DisplayName(e.what()) + "）";
+  } catch (...) {
+    failure = name + " を中断しました: 予期しないエラーです";
+  }
+  // Shown once the exception is done with, so the message box has the memory
+  // a failed allocation gave back.
+  if (!failure.empty()) MessageBox(failure);
 }
 
 void Host::AddView(FormView* view) { views_.push_back(view); }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace kvl::platform {
 
 class Form;
@@ -41,7 +43,7 @@ class Control {
 
 // A command button. Step buttons share the program's busy guard: while any
 // step runs (including while it lets the window system work), no other step
-// of any form starts.
+// of any form starts; each step runs through Host::RunStep.
 class CommandButton : public Control {
  public:
   CommandButton(Form& form, std::string name, std::string caption, std::string alias = {}, bool step = true);
@@ -49,6 +51,10 @@ class CommandButton : public Control {
   const std::string& caption() const { return caption_; }
   const std::string& alias() const { return alias_; }
   bool step() const { return step_; }
+  // A step that touches no data-folder file (the client's settings) runs
+  // without the program's step guard.
+  void SetGuarded(bool guarded) { guarded_ = guarded; }
+  bool guarded() const { return guarded_; }
   // Disabled while another step runs.
   bool enabled() const;
 
@@ -60,6 +66,7 @@ class CommandButton : public Control {
   std::string caption_;
   std::string alias_;
   bool step_;
+  bool guarded_ = true;
 };
 
 // Texts of text boxes and labels are the program's own (UTF-8).
@@ -128,7 +135,7 @@ class ListBox : public Control {
   void AddItem(std::string item);
   void Clear();
   std::function<void()> onClick;
-  // Selects item `index` and runs the click; ignored while a step runs.
+  // Selects item `index` and runs the click as a step; ignored while a step runs.
   void Click(int index);
 
  private:
@@ -229,6 +236,19 @@ class Form {
   bool closed_ = false;
 };
 
+// What a program does around each of its steps: the front end installs one
+// with the program's drive (the data folder's lock, the check of the drive's
+// folder indexes). Steps nested in a step run inside the outer one's guard.
+class StepGuard {
+ public:
+  virtual ~StepGuard() = default;
+  // Before a step; a failure is shown in one message box and the step does
+  // not run.
+  virtual Status Enter() = 0;
+  // After a step that Enter let run, also one that ended by an exception.
+  virtual void Leave() = 0;
+};
+
 // The window-system services that forms use. One per program.
 class Host {
  public:
@@ -245,6 +265,14 @@ class Host {
   // A folder chosen by the operator, or nullopt.
   virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title) = 0;
 
+  // Runs one step, named `name` (its caption) in messages: inside the step
+  // guard, and with an exception that escapes the step shown as one message
+  // box, after which the program goes on.
+  void RunStep(const std::string& name, const std::function<void()>& step);
+  void SetStepGuard(StepGuard* guard) { guard_ = guard; }
+  // How many steps the guard has refused so far.
+  int refusedSteps() const { return refused_; }
+
   // The program-wide busy guard of the step buttons.
   bool busy() const { return busy_; }
   void SetBusy(bool busy);
@@ -255,6 +283,9 @@ class Host {
  private:
   bool busy_ = false;
   std::vector<FormView*> views_;
+  StepGuard* guard_ = nullptr;
+  int stepDepth_ = 0;
+  int refused_ = 0;
 };
 
 // Holds the busy guard for the length of one step.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/messages.h"
+
 namespace kvl::platform {
 
 namespace {
@@ -28,12 +30,17 @@ bool PreadAll(int fd, char* out, std::size_t size, std::int64_t offset, std::siz
   return true;
 }
 
-bool PwriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) {
-  std::size_t done = 0;
+// Writes as much of `data` as the file takes; `done` is what reached it.
+bool PwriteAll(int fd, const char* data, std::size_t size, std::int64_t offset, std::size_t& done) {
+  done = 0;
   while (done < size) {
     const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<std::int64_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -55,15 +62,19 @@ std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length) { return 
 Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int length) {
   auto host = drive.Resolve(path);
   if (!host) return host.status();
-  if (length <= 0) return Status::Fail("bad record length for " + path.Spelling());
-  const int fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
+  if (length <= 0) return Status::Fail("レコード長が正しくありません: " + path.Spelling());
+  const int fd = drive.OpenOrCreate(*host, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Status::Fail(OpenFailed(path.Spelling(), SystemReason(errno)));
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    return Status::Fail("cannot open " + path.Spelling() + ": not a file");
+    return Status::Fail(OpenFailed(path.Spelling(), SystemReason(error)));
   }
-  drive.NoteCreated(*host);
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::Fail(OpenFailed(path.Spelling(), S_ISDIR(st.st_mode) ? "フォルダです" : "ファイルではありません"));
+  }
   return RecordFile(fd, length, st.st_size, path.Spelling());
 }
 
@@ -92,22 +103,31 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 
 RecordFile::~RecordFile() { (void)Close(); }
 
+std::int64_t RecordFile::SizeBytes() const {
+  if (pending_.empty()) return size_;
+  return std::max(size_, pendingStart_ + static_cast<std::int64_t>(pending_.size()));
+}
+
 Status RecordFile::Flush() {
   if (pending_.empty()) return Status::Ok();
-  const bool ok = PwriteAll(fd_, pending_.data(), pending_.size(), pendingStart_);
+  std::size_t done = 0;
+  const bool ok = PwriteAll(fd_, pending_.data(), pending_.size(), pendingStart_, done);
+  const int error = errno;
+  // A short write leaves the file at what reached it: counts go by that.
+  if (done > 0) size_ = std::max(size_, pendingStart_ + static_cast<std::int64_t>(done));
   pending_.clear();
-  if (!ok) return Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
+  if (!ok) return Status::Fail(WriteFailed(spelling_, SystemReason(error)));
   return Status::Ok();
 }
 
 Status RecordFile::Hold() {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (Status s = Flush(); !s) return s;
   cache_.resize(static_cast<std::size_t>(size_));
   std::size_t got = 0;
   if (!PreadAll(fd_, cache_.data(), cache_.size(), 0, got)) {
     cache_.clear();
-    return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+    return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   }
   cache_.resize(got);
   cacheStart_ = 0;
@@ -115,8 +135,8 @@ Status RecordFile::Hold() {
 }
 
 Status RecordFile::Read(std::int64_t n, std::string& record) {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
-  if (n < 1) return Status::Fail("bad record number for " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
+  if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);
   const std::int64_t start = (n - 1) * length_;
   const auto len = static_cast<std::size_t>(length_);
   record.assign(len, ' ');
@@ -132,7 +152,7 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
     std::size_t got = 0;
     if (!PreadAll(fd_, cache_.data(), cache_.size(), start, got)) {
       cache_.clear();
-      return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+      return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
     }
     cache_.resize(got);
     cacheStart_ = start;
@@ -148,13 +168,13 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
   }
   if (start >= size_) return Status::Ok();
   std::size_t got = 0;
-  if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail("cannot read " + spelling_ + ": " + std::strerror(errno));
+  if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   return Status::Ok();
 }
 
 Status RecordFile::Write(std::int64_t n, std::string_view record) {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
-  if (n < 1) return Status::Fail("bad record number for " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
+  if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);
   const std::int64_t start = (n - 1) * length_;
   const auto len = static_cast<std::size_t>(length_);
   if (!pending_.empty() && start != pendingStart_ + static_cast<std::int64_t>(pending_.size())) {
@@ -166,18 +186,17 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
   std::memcpy(pending_.data() + at, record.data(), std::min(len, record.size()));
   // The read-ahead window must not show the old bytes.
   if (start < cacheStart_ + static_cast<std::int64_t>(cache_.size()) && cacheStart_ < start + length_) cache_.clear();
-  size_ = std::max(size_, start + length_);
   if (pending_.size() >= kPendingLimit) return Flush();
   return Status::Ok();
 }
 
 Status RecordFile::Truncate(std::int64_t count) {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
-  if (count < 0) return Status::Fail("bad record number for " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
+  if (count < 0) return Status::Fail("レコード番号が正しくありません: " + spelling_);
   const std::int64_t bytes = count * length_;
-  if (bytes == size_) return Status::Ok();  // what is pending ends there too
+  if (bytes == SizeBytes()) return Status::Ok();  // what is pending ends there too
   if (Status s = Flush(); !s) return s;
-  if (::ftruncate(fd_, bytes) != 0) return Status::Fail("cannot cut " + spelling_ + ": " + std::strerror(errno));
+  if (::ftruncate(fd_, bytes) != 0) return Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   size_ = bytes;
   if (cacheStart_ + static_cast<std::int64_t>(cache_.size()) > bytes) cache_.clear();
   return Status::Ok();
@@ -186,7 +205,7 @@ Status RecordFile::Truncate(std::int64_t count) {
 Status RecordFile::Close() {
   if (fd_ < 0) return Status::Ok();
   Status s = Flush();
-  if (::close(fd_) != 0 && s.ok()) s = Status::Fail("cannot close " + spelling_);
+  if (::close(fd_) != 0 && s.ok()) s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   fd_ = -1;
   cache_.clear();
   return s;

@@ -30,8 +30,10 @@ class RecordFile {
   ~RecordFile();
 
   int length() const { return length_; }
-  std::int64_t SizeBytes() const { return size_; }
-  std::int64_t Count() const { return NearestRecordCount(size_, length_); }
+  // What the file holds with the writes still pending; after a failed write,
+  // only what reached the file.
+  std::int64_t SizeBytes() const;
+  std::int64_t Count() const { return NearestRecordCount(SizeBytes(), length_); }
 
   // Record n into `record` (resized to the record length). Bytes beyond the
   // end of the file read as blanks.
@@ -53,7 +55,7 @@ class RecordFile {
 
   int fd_ = -1;
   int length_ = 0;
-  std::int64_t size_ = 0;
+  std::int64_t size_ = 0;  // the bytes in the file, pending writes not counted
   std::string spelling_;
   // Read-ahead window for sequential reads.
   std::string cache_;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/messages.h"
+
 namespace kvl::platform {
 
 namespace {
@@ -51,9 +53,8 @@ void ListLine::AppendTo(std::string& out) const {
 Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags) {
   auto host = drive.Resolve(path);
   if (!host) return host.status();
-  const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
-  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
-  drive.NoteCreated(*host);
+  const int fd = drive.OpenOrCreate(*host, O_WRONLY | O_CLOEXEC | flags);
+  if (fd < 0) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(errno)));
   TextWriter writer(fd, path.Spelling());
   writer.cutAtClose_ = (flags & O_APPEND) == 0;
   return writer;
@@ -92,7 +93,7 @@ Status TextWriter::Flush() {
       written_ += static_cast<std::int64_t>(done);
       buffer_.clear();
       failed_ = true;
-      return Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
+      return Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
     }
     done += static_cast<std::size_t>(n);
   }
@@ -102,14 +103,14 @@ Status TextWriter::Flush() {
 }
 
 Status TextWriter::Write(std::string_view bytes) {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushAt) return Flush();
   return Status::Ok();
 }
 
 Status TextWriter::WriteLine(const ListLine& line) {
-  if (fd_ < 0) return Status::Fail("file not open: " + spelling_);
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   line.AppendTo(buffer_);
   if (buffer_.size() >= kFlushAt) return Flush();
   return Status::Ok();
@@ -119,9 +120,9 @@ Status TextWriter::Close() {
   if (fd_ < 0) return Status::Ok();
   Status s = Flush();
   if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && s.ok())
-    s = Status::Fail("cannot write " + spelling_ + ": " + std::strerror(errno));
-  if (::close(fd_) != 0 && s.ok()) s = Status::Fail("cannot close " + spelling_);
-  if (failed_ && s.ok()) s = Status::Fail("cannot write " + spelling_);
+    s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
+  if (::close(fd_) != 0 && s.ok()) s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
+  if (failed_ && s.ok()) s = Status::Fail(WriteFailed(spelling_, ""));
   fd_ = -1;
   return s;
 }
@@ -130,7 +131,7 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
   auto host = drive.Resolve(path);
   if (!host) return host.status();
   const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail("cannot open " + path.Spelling() + ": " + std::strerror(errno));
+  if (fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
   std::string bytes;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -140,7 +141,7 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      return Status::Fail("cannot read " + path.Spelling() + ": " + std::strerror(errno));
+      return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));

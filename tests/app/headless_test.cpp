@@ -1,7 +1,13 @@
 #include "app/headless.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "platform/sjis.h"
@@ -36,12 +42,20 @@ class Start : public Form {
   explicit Start(Host& host)
       : Form(host, "Start", "start"), Command1(*this, "Command1", "開く", "open"),
         Command2(*this, "Command2", "失敗", "fail"), Command3(*this, "Command3", "計算", "start-calc"),
+        Command4(*this, "Command4", "落ちる", "throw"), Command5(*this, "Command5", "多い", "many"),
         Text1(*this, "Text1") {
     Command1.onClick = [this] { this->host().ShowModeless(std::make_unique<Second>(this->host())); };
     Command2.onClick = [this] { this->host().MessageBox("エラー"); };
     Command3.onClick = [this] { Text1.SetText("start calc"); };
+    Command4.onClick = [] { throw std::bad_alloc(); };
+    Command5.onClick = [this] { this->host().MessageBox(ManyLines()); };
   }
-  CommandButton Command1, Command2, Command3;
+  static std::string ManyLines() {
+    std::string text;
+    for (int i = 1; i <= 25; ++i) text += "line " + std::to_string(i) + (i < 25 ? "\n" : "");
+    return text;
+  }
+  CommandButton Command1, Command2, Command3, Command4, Command5;
   platform::TextBox Text1;
 };
 
@@ -64,6 +78,7 @@ struct Outcome {
 
 Outcome Headless(std::vector<std::string> words) {
   kvl::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
   Options options;
   options.driveC = dir.path().string();
   std::ostringstream out, err;
@@ -105,10 +120,74 @@ TEST(Headless, ListItemsMustExist) {
   EXPECT_EQ(r.status, 1);
 }
 
-TEST(Headless, HelpListsEveryFormsControls) {
+TEST(Headless, HelpListsEveryFormsControlsAndTheExitStatuses) {
   const std::string help = HelpText(TestProgram());
   EXPECT_NE(help.find("Command3  \"計算\"  start-calc"), std::string::npos) << help;
   EXPECT_NE(help.find("Second \"second\""), std::string::npos) << help;
+  EXPECT_NE(help.find("3 when standard output could not be written"), std::string::npos) << help;
+}
+
+TEST(Headless, AnExceptionInAStepIsOneMessageAndTheWordsGoOn) {
+  const Outcome r = Headless({"throw", "start-calc"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "落ちる を中断しました: メモリが足りません\n");
+  EXPECT_EQ(r.out, "start calc\n");
+}
+
+TEST(Headless, AMessageBoxOnStandardErrorHoldsEveryLine) {
+  const Outcome r = Headless({"many"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Start::ManyLines() + "\n");
+}
+
+// Another program holds the data folder: the step runs nothing, says so,
+// and the words after it are not pressed.
+TEST(Headless, AFolderInUseEndsTheRunAtThatStep) {
+  kvl::testing::TempDir dir;
+  const auto data = dir.path() / "KVLQM7DPROJECT";
+  std::filesystem::create_directories(data);
+  const int other = ::open((data / ".kvl.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  Options options;
+  options.driveC = dir.path().string();
+  std::ostringstream out, err;
+  const int status = RunHeadless(TestProgram(), options, {"start-calc", "fail"}, out, err);
+  ::close(other);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "データフォルダは別のプログラムが使用中です: " + data.string() + "\n");
+}
+
+// Standard output that takes nothing (a full device): the run ends with 3.
+TEST(Headless, AFailedWriteToStandardOutputEndsTheRunWithThree) {
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  } full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  kvl::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
+  Options options;
+  options.driveC = dir.path().string();
+  EXPECT_EQ(RunHeadless(TestProgram(), options, {"start-calc", "fail"}, out, err), 3);
+  EXPECT_EQ(err.str(), "test: 標準出力に書き込めませんでした\n");  // "fail" was not pressed
+}
+
+// A closed pipe: the write fails instead of ending the program by signal.
+int RunIntoAClosedPipe(const std::string& driveC) {
+  int ends[2];
+  if (::pipe(ends) != 0) return 99;
+  ::close(ends[0]);
+  ::dup2(ends[1], STDOUT_FILENO);
+  std::string args[] = {"test", "--headless", "--drive-c", driveC, "start-calc"};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), nullptr};
+  return Run(TestProgram(), 5, argv);
+}
+
+TEST(Headless, AClosedPipeOnStandardOutputEndsTheRunWithThree) {
+  kvl::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
+  EXPECT_EXIT(std::exit(RunIntoAClosedPipe(dir.path().string())), ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

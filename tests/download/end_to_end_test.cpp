@@ -1,5 +1,9 @@
 // The download program as run from its command line, through the replay
 // client, on a small delivery made by hand and on a generated one.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +145,23 @@ TEST_F(KvlfetchTest, DownloadsAGeneratedDeliveryAsTheGeneratorExpects) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "終了\n");
   ExpectFiles(expected);
+}
+
+// While another program has the data folder, the set-up download and the
+// check write nothing there; the client's settings are not the folder's.
+TEST_F(KvlfetchTest, TheSetUpDownloadWaitsForAFolderInUse) {
+  WriteBytes(Delivery() / "DA0001.dat", Delivered(Kind("RA"), 'r'));
+  const int other = ::open((Data() / ".kvl.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const Outcome refused = Run({"setup", "hs-check"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "データフォルダは別のプログラムが使用中です: " + Data().string() + "\n");
+  EXPECT_FALSE(fs::exists(Data() / "RA20200101.dat"));
+  EXPECT_EQ(Run({"settings"}, Delivery().string()).status, 0);
+  ::close(other);
+  const Outcome ran = Run({"setup"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ReadBytes(Data() / "RA20200101.dat"), Delivered(Kind("RA"), 'r'));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The preparation program run from its command line: the main form's button
 // opens the expanded-data form, whose steps and list then answer the words.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,23 @@ TEST(KvlprepHeadless, TheFormOpensWithoutTheMarketInput) {
   const Outcome r = RunKvlprep(data.dir.path(), "KVLQM7DEXPD calc");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "終わり\n");
+}
+
+// Two programs on one data folder: while one holds it, a step of the other
+// does nothing, says so, and its later words are not run.
+TEST(KvlprepHeadless, AStepWaitsForTheOtherProgramsStep) {
+  testing::DataFolder data;
+  data.Write("RA20200101.dat", "");
+  const int other = ::open(data.Path(".kvl.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  const Outcome r = RunKvlprep(data.dir.path(), "ra expd calc");
+  ::close(other);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "データフォルダは別のプログラムが使用中です: " + data.Path("").parent_path().string() + "\n");
+  EXPECT_FALSE(data.Exists("RA20200101NEW.dat"));
+  EXPECT_EQ(RunKvlprep(data.dir.path(), "ra").status, 0);
+  EXPECT_TRUE(data.Exists("RA20200101NEW.dat"));
 }
 
 }  // namespace

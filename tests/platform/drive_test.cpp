@@ -1,5 +1,8 @@
 #include "platform/drive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/record_file.h"
@@ -92,6 +95,24 @@ TEST_F(DriveTest, DataComponentsAreOneCheckedComponent) {
     EXPECT_EQ(RecordFile::Open(drive, DosPath(folder, c.name), 4).ok(), c.safe) << c.name;
   }
   EXPECT_FALSE(fs::exists(dir.path() / "etc"));
+}
+
+// Another program's files, after this process listed the folder: the
+// folder's changed modification time has the listing read again before a
+// file of that name is made. The folder's time is set back first so that the
+// change shows even on a coarse clock.
+TEST_F(DriveTest, FilesAnotherProgramMakesLaterAreFoundUnderAnyCase) {
+  const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Data().c_str(), past, 0), 0);
+  ASSERT_EQ(*drive.Resolve("C:\\KVLQM7DPROJECT\\se20200101.dat"), Data() / "se20200101.dat");
+  WriteBytes(Data() / "SE20200101.DAT", "copied in");
+  EXPECT_EQ(*drive.Resolve("C:\\KVLQM7DPROJECT\\se20200101.dat"), Data() / "SE20200101.DAT");
+  // And a listed name another program deleted is not taken for the file.
+  ASSERT_TRUE(RecordFile::Open(drive, "C:\\KVLQM7DPROJECT\\x.dat", 2));
+  fs::remove(Data() / "SE20200101.DAT");
+  WriteBytes(Data() / "Se20200101.dat", "again");
+  ASSERT_EQ(::utimensat(AT_FDCWD, Data().c_str(), past, 0), 0);
+  EXPECT_EQ(*drive.Resolve("C:\\KVLQM7DPROJECT\\se20200101.dat"), Data() / "Se20200101.dat");
 }
 
 TEST(DriveOption, OptionThenEnvironmentThenHome) {

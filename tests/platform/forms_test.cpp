@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "support/fake_host.h"
 
 namespace kvl::platform {
@@ -81,6 +84,45 @@ TEST(Controls, ClosingAFormStopsItsTimers) {
   timer.Tick();
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(timer.enabled());
+}
+
+// An exception that escapes a step becomes one message box naming the step;
+// the busy guard is given back and the next step runs.
+TEST(StepBoundary, AnEscapedExceptionIsOneMessageAndTheProgramGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    std::string message;
+  } cases[] = {
+      {"allocation", [] { throw std::bad_alloc(); }, "one を中断しました: メモリが足りません"},
+      {"library error", [] { throw std::length_error("vector::reserve"); },
+       "one を中断しました: 予期しないエラーです（vector::reserve）"},
+      {"anything else", [] { throw 7; }, "one を中断しました: 予期しないエラーです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvl::testing::FakeHost host;
+    TwoSteps form(host);
+    form.Command1.onClick = c.step;
+    int second = 0;
+    form.Command2.onClick = [&] { ++second; };
+    form.Command1.Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], c.message);
+    EXPECT_FALSE(host.busy());
+    form.Command2.Click();
+    EXPECT_EQ(second, 1);
+  }
+}
+
+TEST(StepBoundary, AListClickIsAStepNamedByItsItem) {
+  kvl::testing::FakeHost host;
+  TwoSteps form(host);
+  form.List1.AddItem(std::string("20\x01", 3));
+  form.List1.onClick = [] { throw std::bad_alloc(); };
+  form.List1.Click(0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "20\\x01 を中断しました: メモリが足りません");
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "platform/record_file.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include "support/temp_dir.h"
 
@@ -138,6 +143,27 @@ TEST_F(RecordFileTest, AHeldFileServesReadsInAnyOrder) {
   ASSERT_TRUE(f->Write(2, "xyz"));
   ASSERT_TRUE(f->Read(2, r));
   EXPECT_EQ(r, "xyz");
+}
+
+// A device that fills up mid-write (here a file size limit) takes part of a
+// record: the count then goes by the bytes that reached the file, and the
+// failure is said in Japanese. Run in a child, which alone gets the limit.
+bool WritesPastAFileSizeLimit(Drive& drive, const std::filesystem::path& file) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{1050, 1050};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  auto f = RecordFile::Open(drive, "C:\\A.dat", 100);
+  if (!f) return false;
+  for (int n = 1; n <= 15; ++n)
+    if (!f->Write(n, std::string(100, 'x'))) return false;
+  std::string record;
+  const Status flushed = f->Read(1, record);  // the writes reach the file first
+  return !flushed && flushed.why() == "書き込めませんでした: C:\\A.dat（エラー番号 27）" && f->SizeBytes() == 1050 &&
+         f->Count() == 10 && std::filesystem::file_size(file) == 1050;
+}
+
+TEST_F(RecordFileTest, OnlyBytesThatReachedTheFileCount) {
+  EXPECT_EXIT(std::exit(WritesPastAFileSizeLimit(drive, dir.path() / "A.dat") ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// One writer per data folder: every step of either program holds an
+// exclusive advisory lock on the folder's lock file while it runs, so two
+// programs (or two windows) on one folder never read each other's half-written
+// files. The lock is taken per step, so both windows can stay open.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/drive.h"
+#include "platform/forms.h"
+#include "platform/status.h"
+
+namespace kvl::platform {
+
+// The lock file. It is created when missing; an existing one is only opened
+// for reading, which is enough for the lock.
+inline constexpr std::string_view kDataLockFile = "C:\\KVLQM7DPROJECT\\.kvl.lock";
+
+class DataFolderLock {
+ public:
+  // Takes the lock without waiting. Fails with "データフォルダは別のプログラムが
+  // 使用中です: <host folder>" when another open file holds it, or saying the
+  // lock file cannot be opened, with the reason.
+  static Result<DataFolderLock> Take(Drive& drive);
+
+  DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  DataFolderLock& operator=(DataFolderLock&& other) noexcept;
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+  // Releases the lock.
+  ~DataFolderLock();
+
+ private:
+  explicit DataFolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The step guard of both programs: at the start of each step the drive drops
+// the name indexes of folders that were replaced, then the lock is taken; it
+// is released when the step ends.
+class DataFolderSteps : public StepGuard {
+ public:
+  explicit DataFolderSteps(Drive& drive) : drive_(drive) {}
+  Status Enter() override;
+  void Leave() override;
+
+ private:
+  Drive& drive_;
+  std::optional<DataFolderLock> lock_;
+};
+
+}  // namespace kvl::platform
