@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test. With CI=true warnings are errors and the tests
-# run a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the folder order, builds and runs every test. With CI=true warnings
+# are errors and the tests run a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+"$top/scripts/check-layout.sh"
 
 build=${KVL_BUILD_DIR:-$top/build}
 jobs=$(nproc)

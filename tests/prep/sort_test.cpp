@@ -1,4 +1,4 @@
-#include "conversion/sort.h"
+#include "prep/sort.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kvl::conversion {
+namespace kvl::prep {
 namespace {
 
 // The sort as a plain recursion, left range first: the arrangement the
@@ -139,4 +139,4 @@ TEST(QuickSort, MatchesTheRecursiveArrangement) {
 }
 
 }  // namespace
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

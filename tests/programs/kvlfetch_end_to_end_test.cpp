@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/headless.h"
-#include "download/kvlfetch_program.h"
-#include "download_fixture.h"
+#include "app/kvlfetch_program.h"
+#include "download/download_fixture.h"
 #include "records/record_maker.h"
 
 namespace kvl::download {
@@ -52,7 +52,7 @@ class KvlfetchTest : public ::testing::Test {
     options.driveC = Drive().string();
     options.delivery = std::move(delivery);
     std::ostringstream out, err;
-    const int status = app::RunHeadless(KvlfetchProgram(), options, words, out, err);
+    const int status = app::RunHeadless(app::KvlfetchProgram(), options, words, out, err);
     return {status, out.str(), err.str()};
   }
   // Every one of the ten files as `expected` holds them.

@@ -1,6 +1,10 @@
-#include "conversion/failure_log.h"
+#include "prep/failure_log.h"
 
-namespace kvl::conversion {
+#include "formats/files.h"
+
+namespace kvl::prep {
+
+namespace files = formats::files;
 
 namespace {
 constexpr std::size_t kNamed = 5;
@@ -27,17 +31,20 @@ void FailureLog::Report(platform::Host& host) const {
   host.MessageBox(text);
 }
 
-void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string> subfolders) {
+void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string_view> folders) {
+  using formats::files::kDataFolder;
   std::string missing;
   if (!drive.FolderExists(platform::DosPath(kDataFolder))) {
     missing = std::string(kDataFolder);
   } else {
-    for (const std::string& folder : subfolders) {
-      const std::string path = std::string(kDataFolder) + folder;
-      if (!drive.FolderExists(platform::DosPath(path))) missing += (missing.empty() ? "" : ", ") + path;
+    for (std::string_view folder : folders) {
+      // Named without the closing separator.
+      if (folder.ends_with('\\')) folder.remove_suffix(1);
+      if (!drive.FolderExists(platform::DosPath(folder)))
+        missing += (missing.empty() ? "" : ", ") + std::string(folder);
     }
   }
   if (!missing.empty()) host.MessageBox("フォルダがありません: " + missing);
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

@@ -7,17 +7,17 @@
 
 #include "records/layout.h"
 
-namespace kvl::conversion {
+namespace kvl::records {
 
 // The field's full text as stored, blanks included (short when the record is).
-inline std::string_view FieldText(std::string_view record, records::Field field) {
+inline std::string_view FieldText(std::string_view record, Field field) {
   const auto at = static_cast<std::size_t>(field.offset);
   if (at >= record.size()) return {};
   return record.substr(at, static_cast<std::size_t>(field.width));
 }
 
 // Stores `text` left-aligned in the field, padded with blanks or cut.
-inline void PutField(std::string& record, records::Field field, std::string_view text) {
+inline void PutField(std::string& record, Field field, std::string_view text) {
   const auto at = static_cast<std::size_t>(field.offset);
   const auto width = static_cast<std::size_t>(field.width);
   if (record.size() < at + width) record.resize(at + width, ' ');
@@ -26,4 +26,4 @@ inline void PutField(std::string& record, records::Field field, std::string_view
   record.replace(at + n, width - n, width - n, ' ');
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::records

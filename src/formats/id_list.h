@@ -10,11 +10,11 @@
 #include "platform/status.h"
 #include "platform/text_file.h"
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 platform::Status WriteId(platform::TextWriter& out, std::string_view id);
 
 // Every value of the list in file order; a missing file is a failure.
 platform::Result<std::vector<std::string>> ReadIdList(platform::Drive& drive, const platform::DosPath& path);
 
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

@@ -1,25 +1,26 @@
-#include "download/kvlfetch_program.h"
+#include "app/kvlfetch_program.h"
 
 #include "download/kvlf1setup20.h"
 #include "download/kvlf2setup20.h"
 #include "jvlink/replay_client.h"
 
-namespace kvl::download {
+namespace kvl::app {
 
-app::Program KvlfetchProgram() {
-  app::Program program;
+Program KvlfetchProgram() {
+  Program program;
   program.name = "kvlfetch";
   program.startForm = [](platform::Host& host, platform::Drive& drive) -> std::unique_ptr<platform::Form> {
     auto places = jvlink::ReplayClient::DefaultPlaces();
     places.keepOut.push_back(drive.root());
-    return std::make_unique<KVLF1SETUP20>(host, drive, std::make_unique<jvlink::ReplayClient>(host, std::move(places)));
+    auto client = std::make_unique<jvlink::ReplayClient>(host, std::move(places));
+    return std::make_unique<download::KVLF1SETUP20>(host, drive, std::move(client));
   };
   program.otherForms = [](platform::Host& host, platform::Drive&, platform::Form& start) {
     std::vector<std::unique_ptr<platform::Form>> forms;
-    forms.push_back(std::make_unique<KVLF2SETUP20>(host, static_cast<KVLF1SETUP20&>(start)));
+    forms.push_back(std::make_unique<download::KVLF2SETUP20>(host, static_cast<download::KVLF1SETUP20&>(start)));
     return forms;
   };
   return program;
 }
 
-}  // namespace kvl::download
+}  // namespace kvl::app

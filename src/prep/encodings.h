@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kvl::conversion {
+namespace kvl::prep {
 
 // Six digits of n / d: "000000" when d is 0; otherwise the quotient rounded
 // to single precision, times 100000 rounded down, plus 1000000, the last six
@@ -25,4 +25,4 @@ std::string Amount9(std::int64_t a);
 // "0000" when r1 + r2 is 0. Stored left-aligned in a six-character field.
 std::string RunningStyleCode(std::int64_t r1, std::int64_t r2, std::int64_t r3, std::int64_t r4);
 
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

@@ -1,15 +1,14 @@
-#include "conversion/performance.h"
+#include "formats/performance_block.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "conversion/encodings.h"
-#include "conversion/fields.h"
 #include "platform/convert.h"
 #include "records/common.h"
+#include "records/fields.h"
 #include "records/um.h"
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 namespace {
 
@@ -61,16 +60,16 @@ BlockTexts TextsOf(std::string_view r) {
   BlockTexts t;
   std::size_t at = 0;
   auto placings = [&](Field element) {
-    for (int i = 0; i < 6; ++i) t[at++] = FieldText(r, Member(element, i));
+    for (int i = 0; i < 6; ++i) t[at++] = records::FieldText(r, Member(element, i));
   };
   for (const Field& set : kGroupSets) placings(set);
-  for (const Field& style : kRunningStyles) t[at++] = FieldText(r, style);
-  t[at++] = FieldText(r, um::kFlatMainPrizeTotal);
-  t[at++] = FieldText(r, um::kJumpMainPrizeTotal);
+  for (const Field& style : kRunningStyles) t[at++] = records::FieldText(r, style);
+  t[at++] = records::FieldText(r, um::kFlatMainPrizeTotal);
+  t[at++] = records::FieldText(r, um::kJumpMainPrizeTotal);
   placings(um::kPlacingsAll);
   placings(um::kPlacingsCentral);
-  const std::string_view flat = FieldText(r, um::kFlatEarnedPrizeTotal);
-  const std::string_view jump = FieldText(r, um::kJumpEarnedPrizeTotal);
+  const std::string_view flat = records::FieldText(r, um::kFlatEarnedPrizeTotal);
+  const std::string_view jump = records::FieldText(r, um::kJumpEarnedPrizeTotal);
   t[at++] = "000";
   t[at++] = "000";
   t[at++] = Flag(flat);
@@ -167,17 +166,4 @@ std::int64_t ValueSum(const PerformanceValues& values, int a, int count) {
   return sum;
 }
 
-std::string Top3Rate(const PerformanceValues& values, int a) {
-  return Rate6(ValueSum(values, a, 3), ValueSum(values, a, 6));
-}
-std::string Top2Rate(const PerformanceValues& values, int a) {
-  return Rate6(ValueSum(values, a, 2), ValueSum(values, a, 6));
-}
-std::string Starts(const PerformanceValues& values, int a) { return Count6(ValueSum(values, a, 6)); }
-
-std::string RunningStyleOf(const PerformanceValues& values) {
-  const int r = kRunningStyleValue;
-  return RunningStyleCode(values(r), values(r + 1), values(r + 2), values(r + 3));
-}
-
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

@@ -1,6 +1,6 @@
 // What a step with the skip rule passes over but must not hide: output that
 // did not reach the disk, a name from the data that cannot be a file name.
-// A missing folder is left to the main form, which names the folders once.
+// A missing folder is left to the form, which names the folders once.
 #pragma once
 
 #include <map>
@@ -9,19 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/step.h"
+#include "formats/files.h"
 #include "platform/drive.h"
 #include "platform/status.h"
+#include "prep/step.h"
 
-namespace kvl::conversion {
+namespace kvl::prep {
 
 class FailureLog {
  public:
   explicit FailureLog(platform::Drive& drive) : drive_(drive) {}
 
-  // Notes a failed `status` of a file in `folder` (a folder literal such as
-  // "C:\\KVLQM7DPROJECT\\KYOSOBA"), unless that folder is missing.
-  void Note(const platform::Status& status, std::string_view folder = kDataFolder);
+  // Notes a failed `status` of a file in `folder` (a folder of
+  // formats/files.h), unless that folder is missing.
+  void Note(const platform::Status& status, std::string_view folder = formats::files::kDataFolder);
 
   bool empty() const { return count_ == 0; }
   int count() const { return count_; }
@@ -42,8 +43,9 @@ class FailureLog {
 };
 
 // After a step that passes over what fails: one message box naming the
-// data folder, or those of `subfolders` of it, that do not exist. Otherwise a
-// missing folder looks like a normal end with empty outputs.
-void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string> subfolders);
+// data folder, or those of `folders` in it (folders of formats/files.h), that
+// do not exist. Otherwise a missing folder looks like a normal end with
+// empty outputs.
+void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string_view> folders);
 
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

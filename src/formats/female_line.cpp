@@ -1,13 +1,13 @@
-#include "conversion/female_line.h"
+#include "formats/female_line.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "conversion/fields.h"
 #include "platform/text_file.h"
+#include "records/fields.h"
 #include "records/hn.h"
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 namespace {
 namespace hn = records::hn;
@@ -18,7 +18,7 @@ void FemaleLines::AddMare(std::string_view r) {
   Row row;
   const records::Field fields[kFields] = {hn::kBreedingNumber, hn::kHorseName,          hn::kBirthYear,
                                           hn::kBirthplace,     hn::kSireBreedingNumber, hn::kDamBreedingNumber};
-  for (int f = 0; f < kFields; ++f) row.own[static_cast<std::size_t>(f)] = FieldText(r, fields[f]);
+  for (int f = 0; f < kFields; ++f) row.own[static_cast<std::size_t>(f)] = records::FieldText(r, fields[f]);
   row.line[0] = static_cast<std::int32_t>(rows_.size());
   rows_.push_back(std::move(row));
   ownLines_.clear();
@@ -111,4 +111,4 @@ void FemaleLines::AppendBlock(int row, std::string& out) const {
   }
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace kvl::conversion {
+namespace kvl::prep {
 
 // A key text of up to kCapacity bytes held inline, so that two million keys
 // need no allocation each. Compares byte by byte as unsigned characters, a
@@ -118,4 +118,4 @@ void QuickSortDescending(Keys& keys, Companions& companion, std::int32_t lo, std
   detail::QuickSort(keys, companion, lo, hi, [](const auto& a, const auto& b) { return b < a; });
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

@@ -1,11 +1,11 @@
-#include "conversion/encodings.h"
+#include "prep/encodings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-namespace kvl::conversion {
+namespace kvl::prep {
 namespace {
 
 TEST(Rate6, RoundsTheQuotientToSinglePrecisionFirst) {
@@ -77,4 +77,4 @@ TEST(RunningStyleCode, ComparesTheLastTwoCountsWithTheFirstTwo) {
 }
 
 }  // namespace
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

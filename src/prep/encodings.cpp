@@ -1,11 +1,11 @@
-#include "conversion/encodings.h"
+#include "prep/encodings.h"
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string_view>
 
-namespace kvl::conversion {
+namespace kvl::prep {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string RunningStyleCode(std::int64_t r1, std::int64_t r2, std::int64_t r3, 
   return "1" + std::to_string(k) + "00";
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::prep

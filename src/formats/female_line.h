@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 class FemaleLines {
  public:
@@ -52,4 +52,4 @@ class FemaleLines {
   mutable std::vector<std::string> ownLines_;
 };
 
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

@@ -1,8 +1,7 @@
 // The performance block: the 174 values that the horse, sire and dam's-dam
 // statistics take from one race-horse record, written as 29 lines of six
 // quoted field texts; its reading back; the column sums of a file of blocks;
-// the totals file of 174 whole numbers; and the summary texts derived from
-// the values.
+// and the totals file of 174 whole numbers.
 #pragma once
 
 #include <array>
@@ -12,7 +11,7 @@
 
 #include "platform/text_file.h"
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 inline constexpr int kPerformanceValueCount = 174;
 inline constexpr int kPerformanceBlockLines = 29;
@@ -79,12 +78,5 @@ int ReadPerformanceTotals(platform::ValueReader& in, PerformanceValues& values);
 
 // The sum of values a to a + count - 1.
 std::int64_t ValueSum(const PerformanceValues& values, int a, int count);
-// First to third places (or first and second) over all starts of the group
-// at a, and its starts; "000000" for a group without starts.
-std::string Top3Rate(const PerformanceValues& values, int a);
-std::string Top2Rate(const PerformanceValues& values, int a);
-std::string Starts(const PerformanceValues& values, int a);
-// The running-style code of values 151 to 154.
-std::string RunningStyleOf(const PerformanceValues& values);
 
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

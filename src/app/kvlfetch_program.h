@@ -4,8 +4,8 @@
 
 #include "app/program.h"
 
-namespace kvl::download {
+namespace kvl::app {
 
-app::Program KvlfetchProgram();
+Program KvlfetchProgram();
 
-}  // namespace kvl::download
+}  // namespace kvl::app

@@ -1,6 +1,6 @@
-#include "conversion/id_list.h"
+#include "formats/id_list.h"
 
-namespace kvl::conversion {
+namespace kvl::formats {
 
 platform::Status WriteId(platform::TextWriter& out, std::string_view id) {
   return out.WriteLine(platform::ListLine().Str(id));
@@ -14,4 +14,4 @@ platform::Result<std::vector<std::string>> ReadIdList(platform::Drive& drive, co
   return ids;
 }
 
-}  // namespace kvl::conversion
+}  // namespace kvl::formats
