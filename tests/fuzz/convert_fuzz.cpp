@@ -13,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -220,7 +221,7 @@ void CheckDate(std::string_view year, std::string_view month, std::string_view d
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  switch (in.ConsumeIntegralInRange(0, 2)) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
       CheckText(in.ConsumeRemainingBytesAsString());
       break;
@@ -229,6 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto d = in.ConsumeFloatingPoint<double>();
       const auto f = in.ConsumeFloatingPoint<float>();
       CheckNumber(n, d, f);
+      break;
+    }
+    case 2: {
+      // Dates from numbers near the calendar's: every month's last days.
+      char year[8], month[8], day[8];
+      std::snprintf(year, sizeof year, "%04d", in.ConsumeIntegralInRange(0, 9999));
+      std::snprintf(month, sizeof month, "%02d", in.ConsumeIntegralInRange(0, 13));
+      std::snprintf(day, sizeof day, "%02d", in.ConsumeIntegralInRange(0, 32));
+      CheckDate(year, month, day);
       break;
     }
     default: {

@@ -9,11 +9,11 @@
 // its rule and padded with blanks; StorePlan stores the same bytes as Cut and
 // Build; bytes past the layout change nothing; a whole record keeps its CR LF.
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "platform/sjis.h"
@@ -38,11 +38,11 @@ const Layout& LayoutNumber(std::size_t n) {
 
 const StorePlan& PlanNumber(std::size_t n) {
   static const auto plans = [] {
-    std::array<const StorePlan*, kLayoutCount> out{};
-    for (std::size_t i = 0; i < kLayoutCount; ++i) out[i] = new StorePlan(LayoutNumber(i));
+    std::vector<StorePlan> out;
+    for (std::size_t i = 0; i < kLayoutCount; ++i) out.emplace_back(LayoutNumber(i));
     return out;
   }();
-  return *plans[n];
+  return plans[n];
 }
 
 // Walking from the start, does the text's 70th byte begin a double-byte
