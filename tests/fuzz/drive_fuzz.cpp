@@ -55,7 +55,8 @@ const fs::path& Root() {
 
 std::set<std::string> Listing() {
   std::set<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(Root())) out.insert(e.path().lexically_relative(Root()).native());
+  for (const auto& e : fs::recursive_directory_iterator(Root()))
+    out.insert(e.path().lexically_relative(Root()).native());
   return out;
 }
 

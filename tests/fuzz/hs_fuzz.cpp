@@ -62,12 +62,12 @@ void CheckCut(std::string_view line, const kvl::records::FieldList& fields) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path drive_c = [] {
+  static const fs::path driveC = [] {
     const fs::path p = kvl::fuzz::Scratch() / "drive_c";
     fs::create_directories(p / "KVLQM7DPROJECT");
     return p;
   }();
-  const fs::path file = drive_c / "KVLQM7DPROJECT" / "HS20200101.dat";
+  const fs::path file = driveC / "KVLQM7DPROJECT" / "HS20200101.dat";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::error_code ec;
   if (size == 0) {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kvl::testing::WriteBytes(file, bytes);
   }
 
-  kvl::platform::Drive drive(drive_c);
+  kvl::platform::Drive drive(driveC);
   kvl::testing::FakeHost host;
   kvl::testing::ScriptedClient client;
   kvl::download::KVLF1SETUP20 form(host, drive, client);
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KVL_CHECK(form.HsLine == lines.back());
     CheckCut(form.HsLine, form.HsFields);
     for (const std::string_view f : form.HsFields)
-      KVL_CHECK(f.empty() || (f.data() >= form.HsLine.data() && f.data() + f.size() <= form.HsLine.data() + form.HsLine.size()));
+      KVL_CHECK(f.empty() ||
+                (f.data() >= form.HsLine.data() && f.data() + f.size() <= form.HsLine.data() + form.HsLine.size()));
   }
 
   kvl::records::FieldList fields;

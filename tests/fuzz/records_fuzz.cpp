@@ -183,8 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A whole delivered record keeps its record end.
   const auto whole = static_cast<std::size_t>(layout.deliveredLength);
-  if (record.size() >= whole)
-    KVL_CHECK(built.substr(built.size() - 2) == record.substr(whole - 2, 2));
+  if (record.size() >= whole) KVL_CHECK(built.substr(built.size() - 2) == record.substr(whole - 2, 2));
 
   // CutBytes at any place around the record.
   const int span = static_cast<int>(record.size()) + 4;

@@ -9,11 +9,11 @@
 // the reads serve the files in byte order of their names, each cut into
 // whole records that end with their first CR LF, the bytes after the last
 // CR LF one last record, then -1 with the file's name; 0 after the last.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <fcntl.h>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +48,12 @@ std::vector<std::string> Records(const std::string& bytes) {
     at = end;
   }
   return out;
+}
+
+std::string Describe(const std::vector<Read>& reads, std::size_t i) {
+  if (i >= reads.size()) return "nothing";
+  const Read& r = reads[i];
+  return std::to_string(r.code) + " " + kvl::fuzz::Escaped(r.file) + " [" + kvl::fuzz::Escaped(r.record) + "]";
 }
 
 void CopyTimes(const fs::path& from, const fs::path& to) {
@@ -119,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Read> expected;
   for (const auto& [name, bytes] : files) {
-    for (const std::string& record : Records(bytes)) expected.push_back({static_cast<std::int32_t>(record.size()), record, name});
+    for (const std::string& record : Records(bytes))
+      expected.push_back({static_cast<std::int32_t>(record.size()), record, name});
     expected.push_back({-1, "", name});
   }
   expected.push_back({0, "", ""});
@@ -156,16 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (got.size() < limit && (got.empty() || got.back().code != 0)) readOnce();
 
   for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-    if (i >= got.size() || i >= expected.size() || !(got[i] == expected[i])) {
-      std::fprintf(stderr, "read %zu: got %s, expected %s\n", i,
-                   i < got.size() ? (std::to_string(got[i].code) + " " + kvl::fuzz::Escaped(got[i].file) + " [" +
-                                     kvl::fuzz::Escaped(got[i].record) + "]").c_str()
-                                  : "nothing",
-                   i < expected.size() ? (std::to_string(expected[i].code) + " " + kvl::fuzz::Escaped(expected[i].file) +
-                                          " [" + kvl::fuzz::Escaped(expected[i].record) + "]").c_str()
-                                       : "nothing");
-      kvl::fuzz::PropertyFailed("the reads serve every delivered record whole", __FILE__, __LINE__);
-    }
+    if (i < got.size() && i < expected.size() && got[i] == expected[i]) continue;
+    std::fprintf(stderr, "read %zu: got %s, expected %s\n", i, Describe(got, i).c_str(), Describe(expected, i).c_str());
+    kvl::fuzz::PropertyFailed("the reads serve every delivered record whole", __FILE__, __LINE__);
   }
   // Every record but a file's last ends with its only CR LF.
   for (const Read& r : got) {
