@@ -1,0 +1,38 @@
+#include "alternatives/registry.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace kvl::alternatives {
+
+namespace {
+
+// Each family exports its rows; one line per family here.
+std::vector<Member> JoinFamilies() {
+  const std::initializer_list<std::span<const Member>> families = {
+  };
+  std::vector<Member> all;
+  for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());
+  return all;
+}
+
+}  // namespace
+
+std::span<const Member> Members() {
+  static const std::vector<Member> table = JoinFamilies();
+  return table;
+}
+
+const Member* FindMember(std::string_view name) {
+  for (const Member& member : Members())
+    if (member.name == name) return &member;
+  return nullptr;
+}
+
+Code EvaluateMember(std::string_view name, FactorContext& context) {
+  const Member* member = FindMember(name);
+  if (member == nullptr) return std::nullopt;
+  return member->function(context);
+}
+
+}  // namespace kvl::alternatives
