@@ -3,6 +3,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "alternatives/count_tables.h"
+#include "alternatives/female_line.h"
+#include "alternatives/history_scan.h"
+#include "alternatives/interval_codes.h"
+#include "alternatives/sire_distance.h"
+
 namespace kvl::alternatives {
 
 namespace {
@@ -10,6 +16,11 @@ namespace {
 // Each family exports its rows; one line per family here.
 std::vector<Member> JoinFamilies() {
   const std::initializer_list<std::span<const Member>> families = {
+      SireDistanceMembers(),
+      HistoryScanMembers(),
+      CountTableMembers(),
+      IntervalMembers(),
+      FemaleLineMembers(),
   };
   std::vector<Member> all;
   for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());
