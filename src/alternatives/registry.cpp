@@ -6,8 +6,12 @@
 #include "alternatives/count_tables.h"
 #include "alternatives/female_line.h"
 #include "alternatives/history_scan.h"
+#include "alternatives/horse_stats.h"
 #include "alternatives/interval_codes.h"
+#include "alternatives/person_stats.h"
+#include "alternatives/ride_files.h"
 #include "alternatives/sire_distance.h"
+#include "alternatives/sire_stats.h"
 
 namespace kvl::alternatives {
 
@@ -21,6 +25,10 @@ std::vector<Member> JoinFamilies() {
       CountTableMembers(),
       IntervalMembers(),
       FemaleLineMembers(),
+      SireStatsMembers(),
+      RideFileMembers(),
+      HorseStatsMembers(),
+      PersonStatsMembers(),
   };
   std::vector<Member> all;
   for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());
