@@ -50,36 +50,28 @@ int TrackElement(std::int16_t t) {
 // "1" (the horse's) or "2" (the sire's) and the percent of the element of
 // the track from a record found by `key`; "10" without one.
 Code ByTrack(FactorContext& context, const StatsKey& key, std::string_view prefix, Field (*rate)(int)) {
-  std::string record;
-  const auto looked = LookUp(context, key, record);
-  if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "10";
-  const auto track = TrackNumber(context);
-  if (!track) return std::nullopt;
-  return std::string(prefix) + Percent(Of(record, rate(TrackElement(*track))));
+  const auto m = LookUpOnTrack(context, key);
+  if (!m) return std::nullopt;
+  if (!m->found()) return "10";
+  return std::string(prefix) + Percent(Of(m->record, rate(TrackElement(m->track))));
 }
 
 }  // namespace
 
 Code Factor08OwnDistance(FactorContext& context) {
   const Runs runs(context);
-  std::string record;
-  const auto looked = LookUp(context, kActive, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kSkipped) return SkippedHorse(context);
+  const auto m = LookUpOnTrack(context, kActive);
+  if (!m) return std::nullopt;
+  if (m->looked == Looked::kSkipped) return SkippedHorse(context);
   std::string value = "10";
-  if (*looked == Looked::kFound) {
-    const auto track = TrackNumber(context);
-    if (!track) return std::nullopt;
-    if (Flat(*track)) {
-      const auto d = platform::ToInt16(runs[ex::kDistance]);
-      if (!d) return std::nullopt;
-      const int band = *d >= 0 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2200 ? 1 : 2;
-      const int first = *track <= 22 ? 19 : 22;
-      value = RateClassText(DecimalText(band + 1), Of(record, horse_summary::Top3Rate(first + band)));
-    } else {
-      value = RateClassText("1", Of(record, horse_summary::Top3Rate(6)));
-    }
+  if (m->found() && Flat(m->track)) {
+    const auto d = platform::ToInt16(runs[ex::kDistance]);
+    if (!d) return std::nullopt;
+    const int band = *d >= 0 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2200 ? 1 : 2;
+    const int first = m->track <= 22 ? 19 : 22;
+    value = RateClassText(DecimalText(band + 1), Of(m->record, horse_summary::Top3Rate(first + band)));
+  } else if (m->found()) {
+    value = RateClassText("1", Of(m->record, horse_summary::Top3Rate(6)));
   }
   return value == "20" || value == "30" ? "10" : value;
 }
@@ -103,14 +95,11 @@ Code Factor08OwnGoing(FactorContext& context) {
 
 Code Factor08OwnRecord(FactorContext& context) {
   const Runs runs(context);
-  std::string record;
-  const auto looked = LookUp(context, kActive, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kSkipped) return SkippedHorse(context);
-  if (*looked == Looked::kNotFound) return "10";
-  const auto track = TrackNumber(context);
-  if (!track) return std::nullopt;
-  return RateClassText("1", Of(record, Flat(*track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
+  const auto m = LookUpOnTrack(context, kActive);
+  if (!m) return std::nullopt;
+  if (m->looked == Looked::kSkipped) return SkippedHorse(context);
+  if (!m->found()) return "10";
+  return RateClassText("1", Of(m->record, Flat(m->track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
 }
 
 Code Factor17OwnByTrack(FactorContext& context) {
@@ -145,16 +134,13 @@ Code Factor17Own(FactorContext& context) {
 
 Code Factor05OwnPrizeLog(FactorContext& context) {
   const Runs runs(context);
-  std::string record;
-  const auto looked = LookUp(context, kEvery, record);
-  if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "10";
-  const auto track = TrackNumber(context);
-  if (!track) return std::nullopt;
-  const bool jumps = !Flat(*track);
-  const double s = platform::ValueOf(Of(record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
+  const auto m = LookUpOnTrack(context, kEvery);
+  if (!m) return std::nullopt;
+  if (!m->found()) return "10";
+  const bool jumps = !Flat(m->track);
+  const double s = platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
   const double p =
-      platform::ValueOf(Of(record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
+      platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
   if (s == 0 || p == 0) return "00";
   const auto log = factors::TenLog(p);
   if (!log) return std::nullopt;

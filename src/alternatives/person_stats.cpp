@@ -41,15 +41,18 @@ Code PerStartCode(std::string_view record, const PerStart& rule) {
   return rule.hundred ? LastDigits(100 + static_cast<std::int64_t>(*log), 2) : DecimalText(*log);
 }
 
-// Start value, look-up and the per-start code; jumps below track 0 or from 30.
-Code PersonLog(FactorContext& context, const StatsKey& key, std::string_view start) {
-  std::string record;
-  const auto looked = LookUp(context, key, record);
-  if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return std::string(start);
-  const auto track = TrackNumber(context);
-  if (!track) return std::nullopt;
-  return PerStartCode(record, {.jumps = *track < 0 || *track >= 30, .hundred = true});
+// The per-start code of the person found, jumps below track 0 or from 30,
+// "00" without a record, then clamped by text: the ladder's empty code keeps
+// the value.
+Code PersonLog(FactorContext& context, const StatsKey& key, std::span<const TextStep> clamp, std::string_view above) {
+  const Runs runs(context);
+  const auto m = LookUpOnTrack(context, key);
+  if (!m) return std::nullopt;
+  const Code value = m->found() ? PerStartCode(m->record, {.jumps = m->track < 0 || m->track >= 30, .hundred = true})
+                                : Code("00");
+  if (!value) return std::nullopt;
+  const std::string_view code = TextLadder(clamp, *value, above);
+  return code.empty() ? *value : std::string(code);
 }
 
 // The percent of a breeder's or owner's top-3 rate, "0" without a record.
@@ -74,12 +77,8 @@ Code BreederOwnerDigit(FactorContext& context, StatsSource source, Field runKey)
 }  // namespace
 
 Code Factor13JockeyLogRatio(FactorContext& context) {
-  const Runs runs(context);
-  const Code value = PersonLog(context, {StatsSource::kJockey, ex::kJockeyCode, kZeroOrBlankPerson}, "00");
-  if (!value) return std::nullopt;
   static constexpr TextStep kClamp[] = {Range("00", "27", "27"), Range("28", "35", "")};
-  const std::string_view code = TextLadder(kClamp, *value, "35");
-  return code.empty() ? *value : std::string(code);
+  return PersonLog(context, {StatsSource::kJockey, ex::kJockeyCode, kZeroOrBlankPerson}, kClamp, "35");
 }
 
 Code Factor13JockeyRatio(FactorContext& context) {
@@ -93,12 +92,8 @@ Code Factor13JockeyRatio(FactorContext& context) {
 }
 
 Code Factor17TrainerRatio(FactorContext& context) {
-  const Runs runs(context);
-  const Code value = PersonLog(context, {StatsSource::kTrainer, ex::kTrainerCode, kZeroPerson}, "00");
-  if (!value) return std::nullopt;
   static constexpr TextStep kClamp[] = {Range("00", "26", "26"), Range("27", "36", "")};
-  const std::string_view code = TextLadder(kClamp, *value, "36");
-  return code.empty() ? *value : std::string(code);
+  return PersonLog(context, {StatsSource::kTrainer, ex::kTrainerCode, kZeroPerson}, kClamp, "36");
 }
 
 Code Factor15OwnerValue(FactorContext& context) {

@@ -50,50 +50,37 @@ Code OverallCap(const Runs& runs, std::string value) {
 
 }  // namespace
 
-Code Factor23SireGoing(FactorContext& context) {
+namespace {
+
+// The going code of the sire; over jumps the second member takes the weather
+// digit and the turf going in its place.
+Code SireGoing(FactorContext& context, bool weatherOnJumps) {
   const Runs runs(context);
+  const auto m = LookUpOnTrack(context, kSire);
+  if (!m) return std::nullopt;
   std::string value = "10";
-  std::string record;
-  const auto looked = LookUp(context, kSire, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) {
-    const auto track = TrackNumber(context);
-    if (!track) return std::nullopt;
-    if (auto going = GoingValue(runs, record, *track)) value = *going;
+  if (m->found() && weatherOnJumps && (m->track < 0 || m->track > 49)) {
+    const std::string_view weather = runs[ex::kWeatherCode];
+    value = std::string(Between(weather, "1", "4") ? weather : "4") + std::string(runs[ex::kTurfGoingCode]) + "00";
+  } else if (m->found()) {
+    if (auto going = GoingValue(runs, m->record, m->track)) value = *going;
   }
   return Remap(value, kGoingRemap);
 }
 
-Code Factor08SireGoing(FactorContext& context) {
-  const Runs runs(context);
-  std::string value = "10";
-  std::string record;
-  const auto looked = LookUp(context, kSire, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) {
-    const auto track = TrackNumber(context);
-    if (!track) return std::nullopt;
-    if (*track >= 0 && *track <= 49) {
-      if (auto going = GoingValue(runs, record, *track)) value = *going;
-    } else {
-      const std::string_view weather = runs[ex::kWeatherCode];
-      value = std::string(Between(weather, "1", "4") ? weather : "4") + std::string(runs[ex::kTurfGoingCode]) + "00";
-    }
-  }
-  return Remap(value, kGoingRemap);
-}
+}  // namespace
+
+Code Factor23SireGoing(FactorContext& context) { return SireGoing(context, false); }
+Code Factor08SireGoing(FactorContext& context) { return SireGoing(context, true); }
 
 Code Factor17StallionValue(FactorContext& context) {
   const Runs runs(context);
+  const auto m = LookUpOnTrack(context, kSire);
+  if (!m) return std::nullopt;
   std::string value = "10";
-  std::string record;
-  const auto looked = LookUp(context, kSire, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) {
-    const auto track = TrackNumber(context);
-    if (!track) return std::nullopt;
-    const bool flat = (*track >= 10 && *track <= 21) || (*track >= 23 && *track <= 26);
-    value = "1" + Percent(Of(record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
+  if (m->found()) {
+    const bool flat = (m->track >= 10 && m->track <= 21) || (m->track >= 23 && m->track <= 26);
+    value = "1" + Percent(Of(m->record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
   }
   static constexpr IntStep kAbove100[] = {{101, kMax, "19"}};
   return Remap(value, kAbove100);
@@ -143,16 +130,13 @@ Code Factor17SireDistance(FactorContext& context) {
 Code Factor13SireRatio(FactorContext& context) {
   const Runs runs(context);
   static constexpr StatsKey kKnownSire{StatsSource::kSire, ex::BlockBreedingNumber(0), kZerosOrBlanks};
-  std::string record;
-  const auto looked = LookUp(context, kKnownSire, record);
-  if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "00";
-  const auto track = TrackNumber(context);
-  if (!track) return std::nullopt;
-  const bool flat = *track >= 0 && *track <= 29;
-  const double c = platform::ValueOf(Of(record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
-  const double p =
-      platform::ValueOf(Of(record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
+  const auto m = LookUpOnTrack(context, kKnownSire);
+  if (!m) return std::nullopt;
+  if (!m->found()) return "00";
+  const bool flat = m->track >= 0 && m->track <= 29;
+  const double c = platform::ValueOf(Of(m->record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
+  const double p = platform::ValueOf(
+      Of(m->record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
   if (c == 0 || p / c == 0) return "00";
   const double r = p / c;
   if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
@@ -175,16 +159,13 @@ Code Factor20SireLog(FactorContext& context) {
 
 Code Factor05DamTable(FactorContext& context) {
   const Runs runs(context);
+  const auto m = LookUpOnTrack(context, kDamDam);
+  if (!m) return std::nullopt;
   std::string value = "10";
-  std::string record;
-  const auto looked = LookUp(context, kDamDam, record);
-  if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) {
-    const auto track = TrackNumber(context);
-    if (!track) return std::nullopt;
-    const bool jumps = *track < 0 || *track >= 50;
+  if (m->found()) {
+    const bool jumps = m->track < 0 || m->track >= 50;
     value = "1" + DecimalText(factors::RateClass(
-                      Of(record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
+                      Of(m->record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
   }
   static constexpr IntStep kRemap[] = {{0, 0, "10"},     {10, 10, "10"},   {20, 20, "10"},  {30, 30, "10"},
                                        {110, 130, "19"}, {210, 230, "29"}, {310, 330, "39"}};

@@ -67,6 +67,19 @@ std::optional<Looked> LookUp(FactorContext& context, const StatsKey& key, std::s
   return Scan(context.drive, spec, runKey, record);
 }
 
+std::optional<Match> LookUpOnTrack(FactorContext& context, const StatsKey& key) {
+  Match match;
+  const auto looked = LookUp(context, key, match.record);
+  if (!looked) return std::nullopt;
+  match.looked = *looked;
+  if (match.found()) {
+    const auto track = TrackNumber(context);
+    if (!track) return std::nullopt;
+    match.track = *track;
+  }
+  return match;
+}
+
 std::string Percent(std::string_view rate6) {
   return platform::DecimalText(static_cast<std::int64_t>(std::floor(platform::ValueOf(rate6) / 1000.0)));
 }

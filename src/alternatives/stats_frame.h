@@ -48,6 +48,16 @@ enum class Looked { kSkipped, kNotFound, kFound };
 // record of the key. No value when the file cannot be read.
 std::optional<Looked> LookUp(FactorContext& context, const StatsKey& key, std::string& record);
 
+// A look-up of the frame and, on a match, the number of TrackCode taken
+// after it (a skip or a key not found takes none).
+struct Match {
+  Looked looked = Looked::kNotFound;
+  std::string record;
+  std::int16_t track = 0;
+  bool found() const { return looked == Looked::kFound; }
+};
+std::optional<Match> LookUpOnTrack(FactorContext& context, const StatsKey& key);
+
 // A field of a statistics record.
 inline std::string_view Of(std::string_view record, Field field) {
   return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
