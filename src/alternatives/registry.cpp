@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "alternatives/course_codes.h"
+
 namespace kvl::alternatives {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 // Each family exports its rows; one line per family here.
 std::vector<Member> JoinFamilies() {
   const std::initializer_list<std::span<const Member>> families = {
+      CourseCodeMembers(),
   };
   std::vector<Member> all;
   for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());
