@@ -12,10 +12,6 @@ class CourseCodes : public AlternativesTest {};
 const Fields kFlat = {{ex::kRacecourseCode, "05"}, {ex::kDistance, "1800"}, {ex::kHorseNumber, "07"},
                       {ex::kCourseKind, "A1"}};
 
-Fields With(Fields base, const Fields& more) {
-  base.insert(base.end(), more.begin(), more.end());
-  return base;
-}
 Fields Dated(std::string_view date, const Fields& more) {
   return With(more, {{ex::kRaceYear, date.substr(0, 4)}, {ex::kRaceMonthDay, date.substr(4, 4)}});
 }

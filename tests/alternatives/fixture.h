@@ -113,6 +113,12 @@ inline std::vector<RunRecord> ThreeRunHorse() {
 
 using Fields = std::vector<std::pair<records::Field, std::string_view>>;
 
+// The fields of base, then more (a later field overwrites an earlier one).
+inline Fields With(Fields base, const Fields& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
 // One case of a family's table: a member on one run, and its code.
 struct OneRunCase {
   const char* member;
