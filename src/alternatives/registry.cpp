@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alternatives/course_codes.h"
+#include "alternatives/horse_attribute_codes.h"
 #include "alternatives/meeting_day_codes.h"
 
 namespace kvl::alternatives {
@@ -15,6 +16,7 @@ std::vector<Member> JoinFamilies() {
   const std::initializer_list<std::span<const Member>> families = {
       CourseCodeMembers(),
       MeetingDayMembers(),
+      HorseAttributeMembers(),
   };
   std::vector<Member> all;
   for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());
