@@ -3,9 +3,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "alternatives/count_tables.h"
 #include "alternatives/course_codes.h"
+#include "alternatives/female_line.h"
+#include "alternatives/history_scan.h"
 #include "alternatives/horse_attribute_codes.h"
+#include "alternatives/interval_codes.h"
 #include "alternatives/meeting_day_codes.h"
+#include "alternatives/sire_distance.h"
 
 namespace kvl::alternatives {
 
@@ -17,6 +22,11 @@ std::vector<Member> JoinFamilies() {
       CourseCodeMembers(),
       MeetingDayMembers(),
       HorseAttributeMembers(),
+      SireDistanceMembers(),
+      HistoryScanMembers(),
+      CountTableMembers(),
+      IntervalMembers(),
+      FemaleLineMembers(),
   };
   std::vector<Member> all;
   for (std::span<const Member> family : families) all.insert(all.end(), family.begin(), family.end());

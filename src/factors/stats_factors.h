@@ -1,0 +1,31 @@
+// The factors of a run's jockey, trainer, horse and sire, from the statistics
+// files of the conversion. Each reads the current run, looks its key up and
+// codes the record found by rate class or ten-log; a skip key or a key not
+// in the file gives the factor's default.
+#pragma once
+
+#include "factors/factor_context.h"
+
+namespace kvl::factors {
+
+// Jockey's career top-3 rate on the surface: "10" .. "19", "11" unknown.
+Code Factor07(FactorContext& context);
+// Horse's top-3 rate class, overall or over jumps: "0" .. "25", "10" unknown.
+Code Factor08(FactorContext& context);
+// Ten-log of the sire's offspring's flat earned prize, "00" without.
+Code Factor13(FactorContext& context);
+// Going digit and rate class of the sire's offspring on the race's going.
+Code Factor16(FactorContext& context);
+// Trainer's career top-3 rate on the surface: "10" .. "19", "110" above.
+Code Factor19(FactorContext& context);
+// Ten-log of the sire's offspring's main prize per start: "0", "25" .. "46"
+// or negative.
+Code Factor20(FactorContext& context);
+// Distance band digit and rate class of the sire's offspring at the race's
+// distance.
+Code Factor23(FactorContext& context);
+// Ten-log of the horse's main prize per start; without prize money the run
+// number, "19" from the 19th run on.
+Code Factor30(FactorContext& context);
+
+}  // namespace kvl::factors

@@ -1,0 +1,119 @@
+#include "factors/stats_lookup.h"
+
+#include "platform/record_file.h"
+
+namespace kvl::factors {
+
+namespace ex = formats::ex;
+
+namespace {
+
+const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
+    {.path = "C:\\KVLQM7DPROJECT\\KISHUSEISEI.dat",
+     .recordLength = person_stats::kLength,
+     .keyField = person_stats::kPersonCode,
+     .runKey = ex::kJockeyCode,
+     .skipKeys = {"00000", "     "},
+     .buffer = &FactorContext::JockeyStatsRec},
+    {.path = "C:\\KVLQM7DPROJECT\\CHOKYOSEISEI.dat",
+     .recordLength = person_stats::kLength,
+     .keyField = person_stats::kPersonCode,
+     .runKey = ex::kTrainerCode,
+     .skipKeys = {"00000", "     "},
+     .buffer = &FactorContext::TrainerStatsRec},
+    {.path = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat",
+     .recordLength = horse_summary::kLength,
+     .keyField = horse_summary::kHorseId,
+     .runKey = ex::kHorseId,
+     .skipKeys = {"0000000000", "          "},
+     .buffer = &FactorContext::HorseSummaryRec},
+    {.path = "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat",
+     .recordLength = offspring_stats::kLength,
+     .keyField = offspring_stats::kBreedingNumber,
+     .runKey = ex::BlockBreedingNumber(0),
+     .skipKeys = {"00000000", "        "},
+     .buffer = &FactorContext::SireStatsRec},
+}};
+
+static_assert(person_stats::kPersonCode.width == ex::kJockeyCode.width &&
+              person_stats::kPersonCode.width == ex::kTrainerCode.width);
+static_assert(horse_summary::kHorseId.width == ex::kHorseId.width);
+static_assert(offspring_stats::kBreedingNumber.width == ex::BlockBreedingNumber(0).width);
+
+std::string_view KeyOf(std::string_view record, records::Field field) {
+  return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
+}
+
+// The look-up as the program does it: every record from the first into the
+// buffer until one holds the key.
+std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec, std::string_view key,
+                               std::string& record) {
+  auto file = platform::RecordFile::Open(drive, spec.path, spec.recordLength);
+  if (!file) return std::nullopt;
+  const std::int64_t count = file->Count();
+  for (std::int64_t i = 1; i <= count; ++i) {
+    if (!file->Read(i, record)) return std::nullopt;
+    if (KeyOf(record, spec.keyField) == key) return StatsMatch::kFound;
+  }
+  return StatsMatch::kNotFound;
+}
+
+}  // namespace
+
+const StatsFileSpec& SpecOf(StatsFile file) { return kSpecs[static_cast<std::size_t>(file)]; }
+
+StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
+  Index& index = indexes_[static_cast<std::size_t>(file)];
+  if (index.state != Index::State::kNotBuilt) return index;
+  const StatsFileSpec& spec = SpecOf(file);
+  const auto fail = [&](std::string why) -> Index& {
+    index = Index{};
+    index.state = Index::State::kFailed;
+    unreadable_.push_back({platform::DosPath(spec.path).Spelling(), std::move(why)});
+    return index;
+  };
+  auto opened = platform::RecordFile::Open(drive_, spec.path, spec.recordLength);
+  if (!opened) return fail(opened.why());
+  const std::int64_t count = opened->Count();
+  const auto length = static_cast<std::size_t>(spec.recordLength);
+  index.bytes.reserve(static_cast<std::size_t>(count) * length);
+  std::string record;
+  for (std::int64_t i = 1; i <= count; ++i) {
+    if (platform::Status read = opened->Read(i, record); !read) return fail(read.why());
+    index.bytes += record;
+  }
+  // Only read: nothing of the file depends on how it closes.
+  (void)opened->Close();
+  index.count = count;
+  index.first.reserve(static_cast<std::size_t>(count));
+  const std::string_view bytes(index.bytes);
+  for (std::int64_t i = 1; i <= count; ++i)
+    index.first.emplace(KeyOf(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
+  index.state = Index::State::kBuilt;
+  return index;
+}
+
+std::optional<StatsMatch> StatsIndexes::Find(StatsFile file, std::string_view key, std::string& record) {
+  const Index& index = Built(file);
+  if (index.state != Index::State::kBuilt) return std::nullopt;
+  const auto length = static_cast<std::size_t>(SpecOf(file).recordLength);
+  const auto at = [&](std::int64_t n) { return index.bytes.substr(static_cast<std::size_t>(n - 1) * length, length); };
+  if (auto hit = index.first.find(key); hit != index.first.end()) {
+    record = at(hit->second);
+    return StatsMatch::kFound;
+  }
+  if (index.count > 0) record = at(index.count);
+  return StatsMatch::kNotFound;
+}
+
+std::optional<StatsMatch> FindStatsRecord(FactorContext& context, StatsFile file) {
+  const StatsFileSpec& spec = SpecOf(file);
+  const std::string_view key = context.Ex(spec.runKey);
+  for (std::string_view skip : spec.skipKeys)
+    if (key == skip) return StatsMatch::kSkipped;
+  std::string& record = context.*spec.buffer;
+  if (context.stats) return context.stats->Find(file, key, record);
+  return Scan(context.drive, spec, key, record);
+}
+
+}  // namespace kvl::factors
