@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "alternatives/female_line.h"
 #include "alternatives/shapes.h"
 #include "factors/race_entry_factors.h"
 #include "platform/convert.h"
@@ -71,6 +72,14 @@ Code Factor22ori2(FactorContext& context) {
   const auto n = TrackNumber(context);
   if (!n) return std::nullopt;
   return IsFlat(*n) ? BirthPart(run) : std::string(CountryCode(run));
+}
+
+Code Factor27FamilyKey(FactorContext& context) {
+  Runs run(context);
+  if (!TrackNumber(context)) return std::nullopt;
+  const std::string key = "11" + FindFemaleLineEntry(context);
+  // A horse whose family is not known takes one fixed key.
+  return key == "1100000000" ? "1112010012" : key;
 }
 
 constexpr std::array kDamAgeBands = {
@@ -181,6 +190,7 @@ constexpr std::array kMembers = {
     // The live run-number rule under another name.
     MemberOf("Factor09Copy", 9, factors::Factor09),
     MemberOf("Factor18BreederCode", 18, Factor18BreederCode),
+    MemberOf("Factor27FamilyKey", 27, Factor27FamilyKey),
     MemberOf("Factor22BirthOrigin", 22, Factor22BirthOrigin),
     MemberOf("Factor16Symbol", 16, Factor16Symbol),
     MemberOf("Factor22ori2", 22, Factor22ori2),

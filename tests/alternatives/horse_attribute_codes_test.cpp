@@ -72,6 +72,23 @@ TEST_F(HorseAttributeCodes, OneFieldCodesAndTheRunNumber) {
   for (const auto& r : runs) EXPECT_EQ(Evaluate("Factor09Copy", r.run), r.code) << r.run;
 }
 
+TEST_F(HorseAttributeCodes, FamilyKeyIsTheFemaleLinesFirstUnknownAncestor) {
+  // The dam's dam 12345678: its line knows generations 1 and 2, not 3.
+  factors::FemaleLineBlock block{};
+  block[0][0] = "12345678";
+  for (int g = 1; g <= 12; ++g) block[static_cast<std::size_t>(g)] = {"2000000" + std::to_string(g % 10), "NAME"};
+  block[3][1] = "";
+  block[3][0] = "87654321";
+  const std::vector<factors::FemaleLineBlock> table = {block};
+  context.femaleLines = &table;
+  const Fields run = {{ex::kTrackCode, "10"}, {ex::BlockBreedingNumber(5), "12345678"}};
+  ExpectCodes({
+      {"Factor27FamilyKey", run, "1187654321"},
+      {"Factor27FamilyKey", With(run, {{ex::BlockBreedingNumber(5), "99999999"}}), "1112010012"},
+      {"Factor27FamilyKey", With(run, {{ex::kTrackCode, "  "}}), Fails()},
+  });
+}
+
 TEST_F(HorseAttributeCodes, WeightCodes) {
   const Fields colt = {{ex::kSexCode, "1"}};
   const Fields filly = {{ex::kSexCode, "2"}};
