@@ -10,6 +10,7 @@
 #include "alternatives/horse_attribute_codes.h"
 #include "alternatives/interval_codes.h"
 #include "alternatives/meeting_day_codes.h"
+#include "alternatives/race_rider_codes.h"
 #include "alternatives/sire_distance.h"
 
 namespace kvl::alternatives {
@@ -22,6 +23,7 @@ std::vector<Member> JoinFamilies() {
       CourseCodeMembers(),
       MeetingDayMembers(),
       HorseAttributeMembers(),
+      RaceRiderMembers(),
       SireDistanceMembers(),
       HistoryScanMembers(),
       CountTableMembers(),
