@@ -10,6 +10,7 @@
 #include "alternatives/horse_attribute_codes.h"
 #include "alternatives/interval_codes.h"
 #include "alternatives/meeting_day_codes.h"
+#include "alternatives/previous_run_patterns.h"
 #include "alternatives/race_rider_codes.h"
 #include "alternatives/sire_distance.h"
 
@@ -24,6 +25,7 @@ std::vector<Member> JoinFamilies() {
       MeetingDayMembers(),
       HorseAttributeMembers(),
       RaceRiderMembers(),
+      PreviousRunPatternMembers(),
       SireDistanceMembers(),
       HistoryScanMembers(),
       CountTableMembers(),
