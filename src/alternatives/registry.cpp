@@ -11,6 +11,7 @@
 #include "alternatives/interval_codes.h"
 #include "alternatives/meeting_day_codes.h"
 #include "alternatives/previous_run_patterns.h"
+#include "alternatives/previous_run_ratios.h"
 #include "alternatives/race_rider_codes.h"
 #include "alternatives/sire_distance.h"
 
@@ -26,6 +27,7 @@ std::vector<Member> JoinFamilies() {
       HorseAttributeMembers(),
       RaceRiderMembers(),
       PreviousRunPatternMembers(),
+      PreviousRunRatioMembers(),
       SireDistanceMembers(),
       HistoryScanMembers(),
       CountTableMembers(),
