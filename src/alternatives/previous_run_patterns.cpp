@@ -161,32 +161,35 @@ Code OddsBucket(std::string_view odds) {
 
 bool NoOdds(std::string_view odds) { return odds == "0000" || odds == "    "; }
 
-Code Factor07PrevOdds(FactorContext& context) {
+// The odds bucket of the record before, its finish part, and "0"; "9000"
+// where it has no odds.
+using FinishPart = std::string (*)(std::int16_t arrival, std::string_view text);
+
+Code OddsPattern(FactorContext& context, std::string_view firstRun, FinishPart finish) {
   Runs run(context);
-  if (run.number() == 1) return "9000";
+  if (run.number() == 1) return std::string(firstRun);
   run.Read(run.number() - 1);
   if (NoOdds(run[ex::kWinOdds])) return "9000";
   const Code bucket = OddsBucket(run[ex::kWinOdds]);
   if (!bucket) return std::nullopt;
   const auto arrival = platform::ToInt16(run[ex::kArrivalOrder]);
   if (!arrival) return std::nullopt;
-  return *bucket + (*arrival >= 0 && *arrival <= 8 ? std::string(run[ex::kArrivalOrder]) : "09") + "0";
+  return *bucket + finish(*arrival, run[ex::kArrivalOrder]) + "0";
+}
+
+std::string ArrivalUpTo8(std::int16_t arrival, std::string_view text) {
+  return arrival >= 0 && arrival <= 8 ? std::string(text) : "09";
 }
 
 constexpr std::array<IntStep, 5> kFinishGroups = {
     {{1, 3, "01"}, {4, 5, "02"}, {6, 11, "03"}, {12, 14, "04"}, {15, 18, "05"}}};
 
-Code Factor27PrevFinishOdds(FactorContext& context) {
-  Runs run(context);
-  if (run.number() == 1) return "0000";
-  run.Read(run.number() - 1);
-  if (NoOdds(run[ex::kWinOdds])) return "9000";
-  const Code bucket = OddsBucket(run[ex::kWinOdds]);
-  if (!bucket) return std::nullopt;
-  const auto arrival = platform::ToInt16(run[ex::kArrivalOrder]);
-  if (!arrival) return std::nullopt;
-  return *bucket + std::string(IntLadder(kFinishGroups, *arrival, "00")) + "0";
+std::string FinishGroup(std::int16_t arrival, std::string_view) {
+  return std::string(IntLadder(kFinishGroups, arrival, "00"));
 }
+
+Code Factor07PrevOdds(FactorContext& context) { return OddsPattern(context, "9000", ArrivalUpTo8); }
+Code Factor27PrevFinishOdds(FactorContext& context) { return OddsPattern(context, "0000", FinishGroup); }
 
 Code Factor15PrevPopularity(FactorContext& context) {
   Runs run(context);
