@@ -4,11 +4,17 @@
 #include <vector>
 
 #include "alternatives/count_tables.h"
+#include "alternatives/course_codes.h"
 #include "alternatives/female_line.h"
 #include "alternatives/history_scan.h"
+#include "alternatives/horse_attribute_codes.h"
 #include "alternatives/horse_stats.h"
 #include "alternatives/interval_codes.h"
+#include "alternatives/meeting_day_codes.h"
 #include "alternatives/person_stats.h"
+#include "alternatives/previous_run_patterns.h"
+#include "alternatives/previous_run_ratios.h"
+#include "alternatives/race_rider_codes.h"
 #include "alternatives/ride_files.h"
 #include "alternatives/sire_distance.h"
 #include "alternatives/sire_stats.h"
@@ -20,6 +26,12 @@ namespace {
 // Each family exports its rows; one line per family here.
 std::vector<Member> JoinFamilies() {
   const std::initializer_list<std::span<const Member>> families = {
+      CourseCodeMembers(),
+      MeetingDayMembers(),
+      HorseAttributeMembers(),
+      RaceRiderMembers(),
+      PreviousRunPatternMembers(),
+      PreviousRunRatioMembers(),
       SireDistanceMembers(),
       HistoryScanMembers(),
       CountTableMembers(),

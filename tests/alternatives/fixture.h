@@ -32,6 +32,10 @@ class RunRecord {
     bytes_.replace(static_cast<std::size_t>(field.offset), padded.size(), padded);
     return *this;
   }
+  RunRecord& Set(const std::vector<std::pair<records::Field, std::string_view>>& fields) {
+    for (const auto& [field, text] : fields) Set(field, text);
+    return *this;
+  }
   const std::string& bytes() const { return bytes_; }
 
  private:
@@ -107,6 +111,21 @@ inline std::vector<RunRecord> ThreeRunHorse() {
           TypicalRun("20130316", "51", "3110")};
 }
 
+using Fields = std::vector<std::pair<records::Field, std::string_view>>;
+
+// The fields of base, then more (a later field overwrites an earlier one).
+inline Fields With(Fields base, const Fields& more) {
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// One case of a family's table: a member on one run, and its code.
+struct OneRunCase {
+  const char* member;
+  Fields fields;
+  Code code;
+};
+
 class AlternativesTest : public ::testing::Test {
  protected:
   void Horse(const std::vector<RunRecord>& runs) {
@@ -129,6 +148,15 @@ class AlternativesTest : public ::testing::Test {
   Code OnLast(std::string_view member, const std::vector<RunRecord>& runs) {
     Horse(runs);
     return Evaluate(member, static_cast<std::int32_t>(runs.size()));
+  }
+
+  // Each case on a horse of that one run.
+  void ExpectCodes(const std::vector<OneRunCase>& cases) {
+    for (const OneRunCase& c : cases) {
+      SCOPED_TRACE(std::string(c.member) + " -> " + c.code.value_or("(fails)"));
+      const Code code = OnLast(c.member, {RunRecord().Set(c.fields)});
+      EXPECT_EQ(code, c.code);
+    }
   }
 
   kvl::testing::TempDir dir;
