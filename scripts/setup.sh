@@ -2,7 +2,8 @@
 # Installs what building and running needs on a Debian machine, once.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-ipafont-gothic)
+# clang and its runtime libraries build and run the fuzz targets (libFuzzer).
+packages=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev libgl-dev fonts-ipafont-gothic clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test. With CI=true warnings are errors and the tests
-# run a second time under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the folder order, builds and runs every test. With CI=true warnings
+# are errors, the tests run a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets run for 30 seconds
+# (scripts/fuzz.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
+"$top/scripts/check-layout.sh"
 
 build=${KVL_BUILD_DIR:-$top/build}
 jobs=$(nproc)
@@ -26,5 +29,7 @@ if [ "$ci" = true ]; then
   export LSAN_OPTIONS=suppressions=$top/.ci/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DKVL_SANITIZE=ON
+  # The fuzz targets, side by side, for a short while each.
+  "$top/scripts/fuzz.sh" 30
 fi
 echo "all tests passed"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "formats/files.h"
 #include "platform/data_lock.h"
 #include "platform/sjis.h"
 
@@ -271,7 +272,7 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
                 std::ostream& out, std::ostream& err) {
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   HeadlessHost host(options, out, err);
-  platform::DataFolderSteps steps(drive);
+  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
   host.SetStepGuard(&steps);
   std::unique_ptr<Form> start = program.startForm(host, drive);
   std::vector<std::unique_ptr<Form>> samples;

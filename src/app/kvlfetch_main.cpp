@@ -1,5 +1,4 @@
 // kvlfetch, the download program.
-#include "app/program.h"
-#include "download/kvlfetch_program.h"
+#include "app/kvlfetch_program.h"
 
-int main(int argc, char** argv) { return kvl::app::Run(kvl::download::KvlfetchProgram(), argc, argv); }
+int main(int argc, char** argv) { return kvl::app::Run(kvl::app::KvlfetchProgram(), argc, argv); }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 
+#include "formats/files.h"
 #include "platform/data_lock.h"
 #include "platform/messages.h"
 #include "platform/sjis.h"
@@ -397,7 +398,7 @@ int RunWindow(const Program& program, const Options& options, int argc, char** a
   QApplication::setApplicationName(Q(program.name));
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   WindowHost host(program.name);
-  platform::DataFolderSteps steps(drive);
+  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
   host.SetStepGuard(&steps);
   std::unique_ptr<Form> start = program.startForm(host, drive);
   host.ShowMain(*start);

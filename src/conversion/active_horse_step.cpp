@@ -8,14 +8,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "conversion/encodings.h"
-#include "conversion/failure_log.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
-#include "conversion/stats_records.h"
+#include "formats/files.h"
+#include "formats/horse_summary.h"
+#include "formats/id_list.h"
+#include "formats/jockey_course_day.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "prep/encodings.h"
+#include "prep/failure_log.h"
+#include "records/fields.h"
 #include "records/se.h"
 
 // Failure points, each with its consequence:
@@ -32,25 +34,23 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using formats::ReadIdList;
+using prep::FailureLog;
+using prep::Rate6;
+using prep::StepContext;
+using records::FieldText;
+using records::PutField;
+
 namespace {
 
 namespace se = records::se;
-namespace hs = horse_summary;
-namespace jcd = jockey_course_day;
+namespace hs = formats::horse_summary;
+namespace jcd = formats::jockey_course_day;
 using platform::DosPath;
 using platform::RecordFile;
 using platform::Status;
-
-constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
-constexpr std::string_view kActiveList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
-constexpr std::string_view kEntryFolder = "C:\\KVLQM7DPROJECT\\\\UMAGOTOSETUP\\";
-constexpr std::string_view kOptionFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
-constexpr std::string_view kSummaries = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat";
-constexpr std::string_view kActiveSummaries = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBAA.dat";
-constexpr std::string_view kJockeyList = "C:\\KVLQM7DPROJECT\\KISHUNUM20200101.dat";
-constexpr std::string_view kRideFolder = "C:\\KVLQM7DPROJECT\\\\KISHUGOTOSETUP\\";
-constexpr std::string_view kCourseDayFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\DONICHI.dat";
-constexpr std::string_view kCountsFolder = "C:\\KVLQM7DPROJECT\\\\KISHUFUKUSHO\\";
 
 // A horse whose latest entry is from this year on is active.
 constexpr int kFirstActiveYear = 2000;
@@ -73,12 +73,13 @@ int CourseNumber(std::string_view code) {
 
 // The horse's latest entry; nullopt when it has none or it cannot be read.
 std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string& horseId, FailureLog& failures) {
-  auto entries = RecordFile::Open(drive, DosPath(kEntryFolder, horseId + ".dat"), se::kLength);
-  failures.Note(entries.status(), kEntryFolder);
+  auto entries =
+      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
+  failures.Note(entries.status(), files::kHorseEntryFolderDoubled);
   if (!entries || entries->Count() == 0) return std::nullopt;
   std::string record;
   const Status read = entries->Read(entries->Count(), record);
-  failures.Note(read, kEntryFolder);
+  failures.Note(read, files::kHorseEntryFolderDoubled);
   (void)entries->Close();  // read only
   if (!read) return std::nullopt;
   return record;
@@ -86,8 +87,8 @@ std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string
 
 RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLog& failures) {
   RideCounts counts{};
-  auto file = RecordFile::Open(drive, DosPath(kRideFolder, code + ".dat"), se::kLength);
-  failures.Note(file.status(), kRideFolder);
+  auto file = RecordFile::Open(drive, DosPath(files::kJockeyRideFolderDoubled, files::IdFileName(code)), se::kLength);
+  failures.Note(file.status(), files::kJockeyRideFolderDoubled);
   if (!file) return counts;
 
   // Read from the first ride, where the file reads ahead, and scanned from
@@ -99,7 +100,7 @@ RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLo
   std::string record;
   for (std::size_t r = 0; r < m; ++r) {
     const Status read = file->Read(static_cast<std::int64_t>(r) + 1, record);
-    failures.Note(read, kRideFolder);
+    failures.Note(read, files::kJockeyRideFolderDoubled);
     if (!read) continue;
     std::memcpy(rides.data() + r * length, record.data(), length);
     readable[r] = true;
@@ -151,9 +152,9 @@ std::string CountLines(const RideCounts& counts) {
 
 void WriteActiveList(StepContext& context, FailureLog& failures) {
   platform::Drive& drive = context.drive;
-  auto active = platform::TextWriter::Create(drive, DosPath(kActiveList));
+  auto active = platform::TextWriter::Create(drive, DosPath(files::kActiveHorseList));
   failures.Note(active.status());
-  auto horses = ReadIdList(drive, DosPath(kHorseList));
+  auto horses = ReadIdList(drive, DosPath(files::kHorseList));
   if (!horses) return;
   for (const std::string& id : *horses) {
     context.LetWindowSystemWork();
@@ -161,7 +162,8 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
     if (!latest) continue;
     // A year that is not a number counts as recent.
     const auto year = platform::ToInt16(FieldText(*latest, se::kRaceYear));
-    if (active && (!year || *year >= kFirstActiveYear)) failures.Note(WriteId(*active, FieldText(*latest, se::kHorseId)));
+    if (active && (!year || *year >= kFirstActiveYear))
+      failures.Note(formats::WriteId(*active, FieldText(*latest, se::kHorseId)));
   }
   if (active) failures.Note(active->Close());
 }
@@ -171,15 +173,15 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
 // summaries.
 std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::unordered_map<std::string, std::int32_t> listed;
-  if (auto active = ReadIdList(drive, DosPath(kActiveList)))
+  if (auto active = ReadIdList(drive, DosPath(files::kActiveHorseList)))
     for (const std::string& id : *active) ++listed[id];
 
-  const DosPath outPath(kActiveSummaries);
+  const DosPath outPath(files::kActiveHorseSummaries);
   const Status deleted = drive.Delete(outPath);
 
   std::int32_t count = 0;
-  auto summaries = RecordFile::Open(drive, DosPath(kSummaries), hs::kLength);
-  failures.Note(summaries.status(), kOptionFolder);
+  auto summaries = RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength);
+  failures.Note(summaries.status(), files::kOptionFolder);
   if (summaries && summaries->Count() <= std::numeric_limits<std::int32_t>::max())
     count = static_cast<std::int32_t>(summaries->Count());
 
@@ -189,57 +191,58 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::string record;
   for (std::int32_t i = 1; i <= count; ++i) {
     const Status read = summaries->Read(i, record);
-    failures.Note(read, kOptionFolder);
+    failures.Note(read, files::kOptionFolder);
     if (!read) continue;
     const auto found = listed.find(std::string(FieldText(record, hs::kHorseId)));
     if (found == listed.end()) continue;
     for (std::int32_t t = 0; t < found->second; ++t) {
       if (!out) {
         out.emplace(RecordFile::Open(drive, outPath, hs::kLength));
-        failures.Note(out->status(), kOptionFolder);
+        failures.Note(out->status(), files::kOptionFolder);
       }
-      if (*out) failures.Note((*out)->Write(++written, record), kOptionFolder);
+      if (*out) failures.Note((*out)->Write(++written, record), files::kOptionFolder);
     }
   }
   if (summaries) (void)summaries->Close();  // read only
   if (out && *out) {
     // Cut as well, in case the delete failed.
-    failures.Note((*out)->Truncate(written), kOptionFolder);
-    failures.Note((*out)->Close(), kOptionFolder);
+    failures.Note((*out)->Truncate(written), files::kOptionFolder);
+    failures.Note((*out)->Close(), files::kOptionFolder);
   } else if (!deleted && drive.Exists(outPath)) {
-    failures.Note(deleted, kOptionFolder);
+    failures.Note(deleted, files::kOptionFolder);
   }
   return count;
 }
 
 void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
   // Rewritten in place and cut after the last jockey's record.
-  auto courseDays = RecordFile::Open(drive, DosPath(kCourseDayFile), jcd::kLength);
-  failures.Note(courseDays.status(), kOptionFolder);
-  auto jockeys = ReadIdList(drive, DosPath(kJockeyList));
+  auto courseDays = RecordFile::Open(drive, DosPath(files::kJockeyCourseDayFile), jcd::kLength);
+  failures.Note(courseDays.status(), files::kOptionFolder);
+  auto jockeys = ReadIdList(drive, DosPath(files::kJockeyList));
   std::int64_t n = 0;
   if (jockeys) {
     for (const std::string& code : *jockeys) {
       ++n;
       const RideCounts counts = CountRides(drive, code, failures);
-      if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), kOptionFolder);
-      failures.Note(platform::WriteWholeFile(drive, DosPath(kCountsFolder, code + ".dat"), CountLines(counts)),
-                    kCountsFolder);
+      if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
+      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
+                                             CountLines(counts)),
+                    files::kJockeyCountsFolderDoubled);
     }
   }
   if (courseDays) {
-    failures.Note(courseDays->Truncate(n), kOptionFolder);
-    failures.Note(courseDays->Close(), kOptionFolder);
+    failures.Note(courseDays->Truncate(n), files::kOptionFolder);
+    failures.Note(courseDays->Close(), files::kOptionFolder);
   }
 }
 
 }  // namespace
 
-void ActiveHorseStep(StepContext& context) {
+void ActiveHorseStep(StepContext& context, FormStorage& form) {
   FailureLog failures(context.drive);
   WriteActiveList(context, failures);
   const std::int32_t summaries = CopyActiveSummaries(context.drive, failures);
-  context.form.RecordCount = summaries;
+  form.RecordCount = summaries;
   WriteJockeyCourseDays(context.drive, failures);
   context.SetStatus(platform::StatusText("終わり", summaries));
   failures.Report(context);

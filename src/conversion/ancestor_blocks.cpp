@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "formats/files.h"
 #include "platform/text_file.h"
 #include "records/sk.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
+
+using formats::AppendPerformanceBlock;
+using prep::KeyText;
 
 namespace {
 namespace sk = records::sk;
@@ -13,7 +19,7 @@ constexpr records::Field kOffspringKey[] = {sk::kHorseId};
 }  // namespace
 
 const DedupRow kOffspringDedup = {
-    .rawFile = kOffspringRawFile,
+    .rawFile = files::kSkRaw,
     .recordLength = sk::kLength,
     .key = kOffspringKey,
     .comparedLength = 0,
@@ -21,7 +27,7 @@ const DedupRow kOffspringDedup = {
     .kept = RecordKept::kFirst,
     .dataKind = sk::kDataKind,
     .kindsKept = "12",
-    .outputFile = kOffspringNewFile,
+    .outputFile = files::kSkNew,
     .deleteOutputFirst = true,
 };
 
@@ -46,7 +52,7 @@ void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
     return;
   }
   // The values as a reader of the file gets them back, each block afresh.
-  PerformanceValues block;
+  formats::PerformanceValues block;
   AppendPerformanceBlock(umRecord, a.blocks, block);
   a.sums.Add(block);
 }

@@ -11,26 +11,19 @@
 #include <vector>
 
 #include "conversion/dedup.h"
-#include "conversion/performance.h"
-#include "conversion/sort.h"
+#include "formats/performance_block.h"
 #include "platform/drive.h"
 #include "platform/record_file.h"
 #include "platform/status.h"
+#include "prep/sort.h"
 
 namespace kvl::conversion {
-
-inline constexpr std::string_view kOffspringRawFile = "C:\\KVLQM7DPROJECT\\SK20200101.dat";
-inline constexpr std::string_view kOffspringNewFile = "C:\\KVLQM7DPROJECT\\SK20200101NEW.dat";
-inline constexpr std::string_view kRaceHorseNewFile = "C:\\KVLQM7DPROJECT\\UM20200101NEW.dat";
-// The dam list of the sire step; the dam's-dam step writes its list under
-// the same name.
-inline constexpr std::string_view kDamListFile = "C:\\KVLQM7DPROJECT\\HAHAHANNUM20200101.dat";
 
 // One offspring record per horse id, data kinds "1" and "2".
 extern const DedupRow kOffspringDedup;
 
 // The distinct numbers in ascending byte order.
-std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers);
+std::vector<std::string> DistinctAscending(std::vector<prep::KeyText> numbers);
 
 // The blocks of the race horses gathered by the ancestor number that one
 // pedigree field holds: each ancestor's blocks in the order they were added,
@@ -43,7 +36,7 @@ class BlocksByAncestor {
     std::string blocks;
     // The sums of the first `maxCounted` blocks, each block's values as its
     // text reads back.
-    PerformanceValues sums;
+    formats::PerformanceValues sums;
     std::int64_t count = 0;
   };
 

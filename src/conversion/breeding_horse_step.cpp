@@ -2,12 +2,13 @@
 
 #include <limits>
 
-#include "conversion/failure_log.h"
-#include "conversion/fields.h"
-#include "conversion/female_line.h"
+#include "formats/female_line.h"
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "prep/failure_log.h"
+#include "records/fields.h"
 #include "records/hn.h"
 
 // Failure points, each with its consequence:
@@ -18,19 +19,21 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using records::FieldText;
+
 namespace {
 
 namespace hn = records::hn;
 using platform::DosPath;
 
 constexpr records::Field kBreedingKey[] = {hn::kBreedingNumber};
-constexpr std::string_view kNewFile = "C:\\KVLQM7DPROJECT\\HN20200101NEW.dat";
-constexpr std::string_view kFemaleLineFile = "C:\\KVLQM7DPROJECT\\FL20200101.dat";
 
 }  // namespace
 
 const DedupRow kBreedingHorseDedup = {
-    .rawFile = "C:\\KVLQM7DPROJECT\\HN20200101.dat",
+    .rawFile = files::kHnRaw,
     .recordLength = hn::kLength,
     .key = kBreedingKey,
     .comparedLength = 0,
@@ -38,21 +41,21 @@ const DedupRow kBreedingHorseDedup = {
     .kept = RecordKept::kFirst,
     .dataKind = hn::kDataKind,
     .kindsKept = "12",
-    .outputFile = kNewFile,
+    .outputFile = files::kHnNew,
     .deleteOutputFirst = true,
 };
 
-void BreedingHorseStep(StepContext& context) {
+void BreedingHorseStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
-  FailureLog failures(drive);
-  (void)drive.Delete(DosPath(kNewFile));  // a missing file is fine
-  (void)Deduplicate(context, kBreedingHorseDedup, failures);
+  prep::FailureLog failures(drive);
+  (void)drive.Delete(DosPath(files::kHnNew));  // a missing file is fine
+  (void)Deduplicate(context, form, kBreedingHorseDedup, failures);
 
   std::int32_t count = 0;
-  FemaleLines& table = context.form.FemaleLineTable;
+  formats::FemaleLines& table = form.FemaleLineTable;
   table.Clear();
   {
-    auto horses = platform::RecordFile::Open(drive, DosPath(kNewFile), hn::kLength);
+    auto horses = platform::RecordFile::Open(drive, DosPath(files::kHnNew), hn::kLength);
     failures.Note(horses.status());
     if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
       count = static_cast<std::int32_t>(horses->Count());
@@ -66,10 +69,10 @@ void BreedingHorseStep(StepContext& context) {
         table.AddMare(record);
     }
   }
-  context.form.RecordCount = count;
+  form.RecordCount = count;
   table.Walk();
 
-  if (auto out = platform::TextWriter::Create(drive, DosPath(kFemaleLineFile)); out) {
+  if (auto out = platform::TextWriter::Create(drive, DosPath(files::kFemaleLineFile)); out) {
     std::string block;
     for (int row = 1; row <= table.MareCount(); ++row) {
       block.clear();

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "conversion/dedup.h"
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -11,6 +12,6 @@ extern const DedupRow kBreedingHorseDedup;
 
 // Writes "HN20200101NEW.dat" and "FL20200101.dat" and leaves the form's
 // FemaleLineTable filled.
-void BreedingHorseStep(StepContext& context);
+void BreedingHorseStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

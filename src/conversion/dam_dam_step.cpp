@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "conversion/ancestor_blocks.h"
-#include "conversion/failure_log.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
 #include "conversion/offspring_stats.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "prep/failure_log.h"
+#include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
 
@@ -34,22 +35,22 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using formats::PerformanceValues;
+using prep::StepContext;
+using records::FieldText;
+
 namespace {
 
 namespace sk = records::sk;
 namespace um = records::um;
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 using platform::DosPath;
 using platform::Status;
 
-constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\HAHA\\";
-constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\HAHAN\\";
-constexpr std::string_view kStatsFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\HAHAUMA.dat";
-
 // The horse's dam's dam in its pedigree.
 constexpr records::Field kDamDamOfHorse = um::PedigreeNumber(5);
-
-std::string FileName(std::string_view number) { return std::string(number) + ".dat"; }
 
 std::int32_t Count32(std::int64_t count) {
   return count < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(count) : 0;
@@ -57,7 +58,7 @@ std::int32_t Count32(std::int64_t count) {
 
 class DamDamRun {
  public:
-  explicit DamDamRun(StepContext& context) : context_(context), drive_(context.drive) {}
+  DamDamRun(StepContext& context, FormStorage& form) : context_(context), form_(form), drive_(context.drive) {}
 
   Status Deduplicate();
   Status WriteList();
@@ -75,8 +76,9 @@ class DamDamRun {
   }
 
   StepContext& context_;
+  FormStorage& form_;
   platform::Drive& drive_;
-  std::vector<KeyText> numbers_;     // the dam's-dam number of every raw record
+  std::vector<prep::KeyText> numbers_;     // the dam's-dam number of every raw record
   std::vector<std::string> listed_;  // distinct, ascending
   BlocksByAncestor blocks_;
   std::int32_t horses_ = 0;
@@ -86,17 +88,17 @@ Status DamDamRun::Deduplicate() {
   // Without a raw record, or without the sire step's "NEW" file, nothing is
   // touched.
   {
-    auto raw = platform::RecordFile::Open(drive_, DosPath(kOffspringRawFile), sk::kLength);
+    auto raw = platform::RecordFile::Open(drive_, DosPath(files::kSkRaw), sk::kLength);
     if (!raw) return raw.status();
-    context_.form.RecordCount = Count32(raw->Count());
-    if (context_.form.RecordCount == 0) return Status::Fail(DosPath(kOffspringRawFile).Spelling() + " holds no record");
+    form_.RecordCount = Count32(raw->Count());
+    if (form_.RecordCount == 0) return Status::Fail(DosPath(files::kSkRaw).Spelling() + " holds no record");
   }
-  if (!drive_.Exists(DosPath(kOffspringNewFile)))
-    return Status::Fail(DosPath(kOffspringNewFile).Spelling() + " is missing: 「SK（父産駒）」 writes it");
-  if (Status deleted = drive_.Delete(DosPath(kOffspringNewFile)); !deleted) return deleted;
+  if (!drive_.Exists(DosPath(files::kSkNew)))
+    return Status::Fail(DosPath(files::kSkNew).Spelling() + " is missing: 「SK（父産駒）」 writes it");
+  if (Status deleted = drive_.Delete(DosPath(files::kSkNew)); !deleted) return deleted;
 
-  FailureLog failures(drive_);
-  (void)conversion::Deduplicate(context_, kOffspringDedup, failures, [&](std::int32_t, std::string_view record) {
+  prep::FailureLog failures(drive_);
+  (void)conversion::Deduplicate(context_, form_, kOffspringDedup, failures, [&](std::int32_t, std::string_view record) {
     if (!record.empty()) numbers_.emplace_back(FieldText(record, sk::kDamDamNumber));
   });
   if (!failures.empty()) return Status::Fail(std::string(failures.first()));
@@ -105,18 +107,18 @@ Status DamDamRun::Deduplicate() {
 
 Status DamDamRun::WriteList() {
   listed_ = DistinctAscending(std::move(numbers_));
-  auto list = platform::TextWriter::Create(drive_, DosPath(kDamListFile));
+  auto list = platform::TextWriter::Create(drive_, DosPath(files::kDamList));
   if (!list) return list.status();
   for (const std::string& number : listed_)
-    if (Status wrote = WriteId(*list, number); !wrote) return wrote;
+    if (Status wrote = formats::WriteId(*list, number); !wrote) return wrote;
   return list->Close();
 }
 
 Status DamDamRun::WriteBlocks() {
-  auto horses = platform::RecordFile::Open(drive_, DosPath(kRaceHorseNewFile), um::kLength);
+  auto horses = platform::RecordFile::Open(drive_, DosPath(files::kUmNew), um::kLength);
   if (!horses) return horses.status();
   horses_ = Count32(horses->Count());
-  context_.form.RecordCount = horses_;
+  form_.RecordCount = horses_;
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
   Status stopped;
@@ -127,8 +129,9 @@ Status DamDamRun::WriteBlocks() {
       break;
     }
     const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (!platform::IsSafeComponent(FileName(number))) {
-      stopped = Status::Fail("unusable file name: " + DosPath(kBlockFolder, FileName(number)).Spelling());
+    if (!platform::IsSafeComponent(files::IdFileName(number))) {
+      stopped = Status::Fail("unusable file name: " +
+                             DosPath(files::kDamDamBlockFolder, files::IdFileName(number)).Spelling());
       break;
     }
     blocks_.Add(number, record);
@@ -137,14 +140,16 @@ Status DamDamRun::WriteBlocks() {
   // only added to.
   for (const std::string& number : listed_) {
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
-    if (Status wrote = platform::WriteWholeFile(drive_, DosPath(kBlockFolder, FileName(number)),
+    if (Status wrote = platform::WriteWholeFile(drive_, DosPath(files::kDamDamBlockFolder, files::IdFileName(number)),
                                       a ? std::string_view(a->blocks) : std::string_view());
         !wrote)
       return wrote;
   }
   for (const BlocksByAncestor::Ancestor& a : blocks_.ancestors()) {
     if (std::binary_search(listed_.begin(), listed_.end(), a.number)) continue;
-    if (Status wrote = platform::AppendWholeFile(drive_, DosPath(kBlockFolder, FileName(a.number)), a.blocks); !wrote)
+    if (Status wrote = platform::AppendWholeFile(
+            drive_, DosPath(files::kDamDamBlockFolder, files::IdFileName(a.number)), a.blocks);
+        !wrote)
       return wrote;
   }
   return stopped;
@@ -154,14 +159,17 @@ Status DamDamRun::WriteTotals() {
   std::string totals;
   for (const std::string& number : listed_) {
     totals.clear();
-    AppendPerformanceTotals(SumsOf(number), totals);
-    if (Status wrote = platform::WriteWholeFile(drive_, DosPath(kTotalsFolder, FileName(number)), totals); !wrote) return wrote;
+    formats::AppendPerformanceTotals(SumsOf(number), totals);
+    if (Status wrote =
+            platform::WriteWholeFile(drive_, DosPath(files::kDamDamTotalsFolder, files::IdFileName(number)), totals);
+        !wrote)
+      return wrote;
   }
   return Status::Ok();
 }
 
 Status DamDamRun::WriteRecords() {
-  auto stats = CreateRecordFile(drive_, DosPath(kStatsFile), os::kLength);
+  auto stats = CreateRecordFile(drive_, DosPath(files::kDamDamStats), os::kLength);
   if (!stats) return stats.status();
   for (std::size_t k = 0; k < listed_.size(); ++k) {
     // From the sums the totals file holds.
@@ -186,8 +194,8 @@ constexpr Stage kStages[] = {
 
 }  // namespace
 
-void DamDamStep(StepContext& context) {
-  DamDamRun run(context);
+void DamDamStep(StepContext& context, FormStorage& form) {
+  DamDamRun run(context, form);
   for (const Stage& stage : kStages) {
     if (Status done = (run.*stage.run)(); !done) {
       // The list may already hold dams' dams in place of the dams.

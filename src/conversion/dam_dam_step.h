@@ -3,7 +3,8 @@
 // listed dam's dam's blocks, totals and statistics record.
 #pragma once
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -11,6 +12,6 @@ namespace kvl::conversion {
 // the block and totals files of "HAHA\" and "HAHAN\" and
 // "OPTION1N\HAHAUMA.dat", record k for line k of the list. The first failure
 // ends the step, and a message box names the stage and what failed.
-void DamDamStep(StepContext& context);
+void DamDamStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "conversion/fields.h"
-#include "conversion/sort.h"
 #include "platform/record_file.h"
+#include "prep/sort.h"
+#include "records/fields.h"
 
 namespace kvl::conversion {
+
+using prep::KeyText;
+using records::FieldText;
 
 namespace {
 
@@ -37,7 +40,7 @@ bool KindKept(const DedupRow& row, std::string_view record) {
 
 }  // namespace
 
-DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& failures,
+DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const DedupRow& row, prep::FailureLog& failures,
                         const std::function<void(std::int32_t, std::string_view)>& eachRaw) {
   platform::Drive& drive = context.drive;
   DedupResult result;
@@ -62,12 +65,12 @@ DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& f
       if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
     }
   }
-  context.form.RecordCount = result.rawCount;
+  form.RecordCount = result.rawCount;
 
   if (row.direction == SortDirection::kAscending) {
-    QuickSortAscending(keys, index, 1, result.rawCount);
+    prep::QuickSortAscending(keys, index, 1, result.rawCount);
   } else {
-    QuickSortDescending(keys, index, 1, result.rawCount);
+    prep::QuickSortDescending(keys, index, 1, result.rawCount);
   }
 
   if (row.deleteOutputFirst) (void)drive.Delete(DosPath(row.outputFile));  // a missing file is fine

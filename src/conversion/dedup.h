@@ -9,8 +9,9 @@
 #include <span>
 #include <string_view>
 
-#include "conversion/failure_log.h"
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/failure_log.h"
+#include "prep/step.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
@@ -48,7 +49,7 @@ struct DedupResult {
 // a chosen record that cannot be read is not written (never the previous
 // record's bytes); an output that cannot be deleted or opened gets nothing;
 // failed writes are noted in `failures`.
-DedupResult Deduplicate(StepContext& context, const DedupRow& row, FailureLog& failures,
+DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const DedupRow& row, prep::FailureLog& failures,
                         const std::function<void(std::int32_t, std::string_view)>& eachRaw = {});
 
 }  // namespace kvl::conversion

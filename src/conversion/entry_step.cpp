@@ -1,9 +1,12 @@
 #include "conversion/entry_step.h"
 
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "records/se.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
 
 namespace {
 namespace se = records::se;
@@ -13,7 +16,7 @@ constexpr records::Field kEntryKey[] = {se::kRaceYear, se::kRaceMonthDay, se::kR
 }  // namespace
 
 const DedupRow kEntryDedup = {
-    .rawFile = "C:\\KVLQM7DPROJECT\\SE20200101.dat",
+    .rawFile = files::kSeRaw,
     .recordLength = se::kLength,
     .key = kEntryKey,
     .comparedLength = 0,
@@ -21,13 +24,13 @@ const DedupRow kEntryDedup = {
     .kept = RecordKept::kLast,
     .dataKind = se::kDataKind,
     .kindsKept = "7BA",
-    .outputFile = "C:\\KVLQM7DPROJECT\\SE20200101NEW.dat",
+    .outputFile = files::kSeNew,
     .deleteOutputFirst = true,
 };
 
-void EntryStep(StepContext& context) {
-  FailureLog failures(context.drive);
-  const DedupResult result = Deduplicate(context, kEntryDedup, failures);
+void EntryStep(prep::StepContext& context, FormStorage& form) {
+  prep::FailureLog failures(context.drive);
+  const DedupResult result = Deduplicate(context, form, kEntryDedup, failures);
   context.SetStatus(platform::StatusText("SE 終わり", result.rawCount));
   failures.Report(context);
 }

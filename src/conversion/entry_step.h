@@ -2,7 +2,8 @@
 #pragma once
 
 #include "conversion/dedup.h"
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -10,6 +11,6 @@ extern const DedupRow kEntryDedup;
 
 // Writes "SE20200101NEW.dat" from "SE20200101.dat"; the status shows the
 // number of raw records.
-void EntryStep(StepContext& context);
+void EntryStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

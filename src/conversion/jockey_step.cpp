@@ -2,12 +2,15 @@
 
 #include <array>
 
-#include "conversion/fields.h"
-#include "conversion/stats_records.h"
+#include "formats/files.h"
+#include "formats/person_stats.h"
 #include "platform/convert.h"
+#include "records/fields.h"
 #include "records/ks.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
 
 namespace {
 namespace ks = records::ks;
@@ -17,14 +20,14 @@ constexpr records::Field kJockeyKey[] = {ks::kJockeyCode, ks::kMadeDate};
 constexpr std::array<records::Field, 3> kResults = {ks::YearlyResults(0), ks::YearlyResults(1), ks::YearlyResults(2)};
 
 std::string JockeyStats(std::string_view record) {
-  return PersonStats(FieldText(record, ks::kJockeyCode), record, kResults);
+  return PersonStats(records::FieldText(record, ks::kJockeyCode), record, kResults);
 }
 }  // namespace
 
 const StatsPass kJockeyPass = {
     .dedup =
         {
-            .rawFile = "C:\\KVLQM7DPROJECT\\KS20200101.dat",
+            .rawFile = files::kKsRaw,
             .recordLength = ks::kLength,
             .key = kJockeyKey,
             .comparedLength = ks::kJockeyCode.width,
@@ -32,20 +35,20 @@ const StatsPass kJockeyPass = {
             .kept = RecordKept::kFirst,
             .dataKind = ks::kDataKind,
             .kindsKept = "12",
-            .outputFile = "C:\\KVLQM7DPROJECT\\KS20200101NEW.dat",
+            .outputFile = files::kKsNew,
             .deleteOutputFirst = true,
         },
-    .statsFile = "C:\\KVLQM7DPROJECT\\KISHUSEISEI.dat",
-    .statsLength = person_stats::kLength,
+    .statsFile = files::kJockeyStats,
+    .statsLength = formats::person_stats::kLength,
     .statsOpenedForPass = false,
-    .listFile = "C:\\KVLQM7DPROJECT\\KISHUNUM20200101.dat",
+    .listFile = files::kJockeyList,
     .code = ks::kJockeyCode,
     .stats = JockeyStats,
 };
 
-void JockeyStep(StepContext& context) {
-  FailureLog failures(context.drive);
-  const std::int32_t jockeys = RunStatsPass(context, kJockeyPass, failures);
+void JockeyStep(prep::StepContext& context, FormStorage& form) {
+  prep::FailureLog failures(context.drive);
+  const std::int32_t jockeys = RunStatsPass(context, form, kJockeyPass, failures);
   context.SetStatus(platform::StatusText("KS(騎手） 終わり", jockeys));
   failures.Report(context);
 }

@@ -2,8 +2,9 @@
 // jockey statistics.
 #pragma once
 
+#include "conversion/form_storage.h"
 #include "conversion/people_stats.h"
-#include "conversion/step.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -11,6 +12,6 @@ extern const StatsPass kJockeyPass;
 
 // Writes "KS20200101NEW.dat", "KISHUNUM20200101.dat" and "KISHUSEISEI.dat";
 // the status shows the number of jockeys kept.
-void JockeyStep(StepContext& context);
+void JockeyStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

@@ -4,7 +4,6 @@
 #include "conversion/breeding_horse_step.h"
 #include "conversion/dam_dam_step.h"
 #include "conversion/entry_step.h"
-#include "conversion/failure_log.h"
 #include "conversion/jockey_step.h"
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
@@ -12,9 +11,13 @@
 #include "conversion/split_step.h"
 #include "conversion/trainer_breeder_owner_step.h"
 #include "conversion/winning_margin_step.h"
+#include "formats/files.h"
 #include "platform/drive.h"
+#include "prep/failure_log.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
 
 using platform::CommandButton;
 
@@ -41,20 +44,48 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
       drive_(drive),
       expandedForm_(std::move(expandedForm)),
       categoryForm_(std::move(categoryForm)) {
-  const std::vector<StepRow> steps = {
-      {&Command1, RaceStep, {}, true},
-      {&Command2, EntryStep, {}, true},
-      {&Command3, RaceHorseStep, {"KYOSOBA", "KYOSOBAN", "OPTION1N"}, true},
-      {&Command4, DamDamStep, {}, false},
-      {&Command5, SireStep, {"SHUBOBA", "SHUBOBAN", "OPTION1N"}, true},
-      {&Command7, BreedingHorseStep, {}, true},
-      {&Command12, JockeyStep, {}, true},
-      {&Command14, TrainerBreederOwnerStep, {}, true},
-      {&Command6, HorseSplitStep, {"UMAGOTOSETUP"}, true},
-      {&Command15, JockeySplitStep, {"KISHUGOTOSETUP"}, true},
-      {&Command11, DamSplitStep, {"HAHAHAN"}, true},
-      {&Command8, ActiveHorseStep, {"UMAGOTOSETUP", "OPTION1N", "KISHUGOTOSETUP", "KISHUFUKUSHO"}, true},
-      {&Command13, WinningMarginStep, {}, false},
+  using enum FailureRule;
+  static constexpr std::string_view kRaceHorseFolders[] = {files::kHorseBlockFolder, files::kHorseTotalsFolder,
+                                                           files::kOptionFolder};
+  static constexpr std::string_view kSireFolders[] = {files::kSireBlockFolder, files::kSireTotalsFolder,
+                                                      files::kOptionFolder};
+  static constexpr std::string_view kHorseSplitFolders[] = {files::kHorseEntryFolder};
+  static constexpr std::string_view kJockeySplitFolders[] = {files::kJockeyRideFolder};
+  static constexpr std::string_view kDamSplitFolders[] = {files::kDamFolder};
+  static constexpr std::string_view kActiveHorseFolders[] = {files::kHorseEntryFolder, files::kOptionFolder,
+                                                             files::kJockeyRideFolder, files::kJockeyCountsFolder};
+  const StepRow steps[] = {
+      {.button = &Command1, .step = RaceStep, .folders = {}, .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command2, .step = EntryStep, .folders = {}, .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command3,
+       .step = RaceHorseStep,
+       .folders = kRaceHorseFolders,
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command4, .step = DamDamStep, .folders = {}, .failureRule = kEndAtFirstFailure},
+      {.button = &Command5, .step = SireStep, .folders = kSireFolders, .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command7, .step = BreedingHorseStep, .folders = {}, .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command12, .step = JockeyStep, .folders = {}, .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command14,
+       .step = TrainerBreederOwnerStep,
+       .folders = {},
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command6,
+       .step = HorseSplitStep,
+       .folders = kHorseSplitFolders,
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command15,
+       .step = JockeySplitStep,
+       .folders = kJockeySplitFolders,
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command11,
+       .step = DamSplitStep,
+       .folders = kDamSplitFolders,
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command8,
+       .step = ActiveHorseStep,
+       .folders = kActiveHorseFolders,
+       .failureRule = kPassOverAndNameMissingFolders},
+      {.button = &Command13, .step = WinningMarginStep, .folders = {}, .failureRule = kEndAtFirstFailure},
   };
   for (const StepRow& row : steps) Bind(row);
   Command9.onClick = [this] { OpenForm(expandedForm_, Command9.caption()); };
@@ -63,9 +94,10 @@ FormKVLQM7DPROJECTSETUP2019::FormKVLQM7DPROJECTSETUP2019(platform::Host& host, p
 
 void FormKVLQM7DPROJECTSETUP2019::Bind(const StepRow& row) {
   row.button->onClick = [this, row] {
-    StepContext context(drive_, host(), storage_, [this](std::string text) { Text1.SetText(std::move(text)); });
-    row.run(context);
-    if (row.failureRule) ReportMissingFolders(host(), drive_, row.folders);
+    prep::StepContext context(drive_, host(), [this](std::string text) { Text1.SetText(std::move(text)); });
+    row.step(context, storage_);
+    if (row.failureRule == FailureRule::kPassOverAndNameMissingFolders)
+      prep::ReportMissingFolders(host(), drive_, row.folders);
   };
 }
 

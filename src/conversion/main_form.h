@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -28,12 +30,20 @@ class FormKVLQM7DPROJECTSETUP2019 : public platform::Form {
   FormStorage& storage() { return storage_; }
 
  private:
+  // What a failure of a step's file means.
+  enum class FailureRule {
+    // The step passes over it; afterwards one message box names the missing
+    // folders of the data folder, then one the files that failed.
+    kPassOverAndNameMissingFolders,
+    // The step ends at its first failure with a message box of its own.
+    kEndAtFirstFailure,
+  };
   struct StepRow {
     platform::CommandButton* button;
-    void (*run)(StepContext&);
-    // Subfolders of the data folder the step's files lie in.
-    std::vector<std::string> folders;
-    bool failureRule;
+    void (*step)(prep::StepContext&, FormStorage&);
+    // The folders of formats/files.h the step's files lie in.
+    std::span<const std::string_view> folders;
+    FailureRule failureRule;
   };
   void Bind(const StepRow& row);
   void OpenForm(const FormFactory& factory, const std::string& caption);

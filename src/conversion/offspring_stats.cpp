@@ -1,11 +1,20 @@
 #include "conversion/offspring_stats.h"
 
-#include "conversion/encodings.h"
-#include "conversion/fields.h"
+#include "conversion/summary_texts.h"
+#include "prep/encodings.h"
+#include "records/fields.h"
 
 namespace kvl::conversion {
 
-namespace os = offspring_stats;
+using formats::GroupStart;
+using formats::kAllRacesGroup;
+using formats::kCentralGroup;
+using formats::kGroupCount;
+using prep::Amount9;
+using prep::Count6;
+using records::PutField;
+
+namespace os = formats::offspring_stats;
 
 namespace {
 constexpr std::array<records::Field, kGroupCount> GroupFields(records::Field (*field)(int)) {
@@ -18,19 +27,19 @@ constexpr auto kTop3Rates = GroupFields(os::Top3Rate);
 constexpr auto kTop2Rates = GroupFields(os::Top2Rate);
 }  // namespace
 
-std::string OffspringStats(std::string_view breedingNumber, const PerformanceValues& v) {
+std::string OffspringStats(std::string_view breedingNumber, const formats::PerformanceValues& v) {
   std::string r(static_cast<std::size_t>(os::kLength), ' ');
   PutField(r, os::kBreedingNumber, breedingNumber);
   PutField(r, os::kTop3RateAll, Top3Rate(v, kAllRacesGroup));
   PutField(r, os::kTop3RateCentral, Top3Rate(v, kCentralGroup));
-  PutField(r, os::kFlatEarnerCount, Count6(v(kFlatEarnerValue)));
-  PutField(r, os::kJumpEarnerCount, Count6(v(kJumpEarnerValue)));
+  PutField(r, os::kFlatEarnerCount, Count6(v(formats::kFlatEarnerValue)));
+  PutField(r, os::kJumpEarnerCount, Count6(v(formats::kJumpEarnerValue)));
   PutField(r, os::kCentralStarts, Starts(v, kCentralGroup));
-  PutField(r, os::kJumpStarts, Starts(v, kJumpGroup));
-  PutField(r, os::kFlatMainPrizeTotal, Amount9(v(kFlatMainPrizeValue)));
-  PutField(r, os::kJumpMainPrizeTotal, Amount9(v(kJumpMainPrizeValue)));
-  PutField(r, os::kFlatEarnedPrizeTotal, Amount9(v(kFlatEarnedPrizeValue)));
-  PutField(r, os::kJumpEarnedPrizeTotal, Amount9(v(kJumpEarnedPrizeValue)));
+  PutField(r, os::kJumpStarts, Starts(v, formats::kJumpGroup));
+  PutField(r, os::kFlatMainPrizeTotal, Amount9(v(formats::kFlatMainPrizeValue)));
+  PutField(r, os::kJumpMainPrizeTotal, Amount9(v(formats::kJumpMainPrizeValue)));
+  PutField(r, os::kFlatEarnedPrizeTotal, Amount9(v(formats::kFlatEarnedPrizeValue)));
+  PutField(r, os::kJumpEarnedPrizeTotal, Amount9(v(formats::kJumpEarnedPrizeValue)));
   for (int g = 0; g < kGroupCount; ++g)
     PutField(r, kTop3Rates[static_cast<std::size_t>(g)], Top3Rate(v, GroupStart(g)));
   PutField(r, os::kTop2RateAll, Top2Rate(v, kAllRacesGroup));

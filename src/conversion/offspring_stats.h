@@ -1,85 +1,18 @@
-// OffspringStatsRecord, 400 bytes: the statistics of one ancestor's
-// offspring, one per sire ("OPTION1N\STALLION.dat") and per dam's dam
-// ("OPTION1N\HAHAUMA.dat"), computed from the column sums of the blocks of
-// the race horses descending from it. The factor set-up finds a sire's
-// record by its breeding number.
+// The offspring statistics record of one ancestor, filled from the column
+// sums of its offspring's blocks.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
-#include "conversion/performance.h"
-#include "records/layout.h"
+#include "formats/offspring_stats.h"
+#include "formats/performance_block.h"
 
 namespace kvl::conversion {
-
-namespace offspring_stats {
-
-using records::Field;
-using records::Find;
-using records::Group;
-using records::Leaf;
-using records::Row;
-
-inline constexpr std::array<Row, 1> kRateElement = {Leaf("Rate", 6)};
-
-inline constexpr auto kRows = std::to_array<Row>({
-    Leaf("BreedingNumber", 8),
-    Leaf("Top3RateAll", 6),
-    Leaf("Top3RateCentral", 6),
-    Leaf("FlatEarnerCount", 6),
-    Leaf("JumpEarnerCount", 6),
-    Leaf("CentralStarts", 6),
-    Leaf("JumpStarts", 6),
-    Leaf("FlatMainPrizeTotal", 9),
-    Leaf("JumpMainPrizeTotal", 9),
-    Leaf("FlatEarnedPrizeTotal", 9),
-    Leaf("JumpEarnedPrizeTotal", 9),
-    Group("Top3Rates", 25, kRateElement),  // track kinds 0-6, goings 7-18, distance bands 19-24
-    Leaf("Top2RateAll", 6),
-    Leaf("Top2RateCentral", 6),
-    Group("Top2Rates", 25, kRateElement),
-    Leaf("RunningStyleCode", 6),
-    Leaf("RecordEnd", 2),
-});
-
-inline constexpr int kLength = records::StoredLength(kRows);
-static_assert(kLength == 400);
-static_assert(records::FieldCount(kRows) == 65);
-
-inline constexpr Field kBreedingNumber = Find(kRows, "BreedingNumber");
-inline constexpr Field kTop3RateAll = Find(kRows, "Top3RateAll");
-inline constexpr Field kTop3RateCentral = Find(kRows, "Top3RateCentral");
-inline constexpr Field kFlatEarnerCount = Find(kRows, "FlatEarnerCount");
-inline constexpr Field kJumpEarnerCount = Find(kRows, "JumpEarnerCount");
-inline constexpr Field kCentralStarts = Find(kRows, "CentralStarts");
-inline constexpr Field kJumpStarts = Find(kRows, "JumpStarts");
-inline constexpr Field kFlatMainPrizeTotal = Find(kRows, "FlatMainPrizeTotal");
-inline constexpr Field kJumpMainPrizeTotal = Find(kRows, "JumpMainPrizeTotal");
-inline constexpr Field kFlatEarnedPrizeTotal = Find(kRows, "FlatEarnedPrizeTotal");
-inline constexpr Field kJumpEarnedPrizeTotal = Find(kRows, "JumpEarnedPrizeTotal");
-constexpr Field Top3Rate(int g) { return Find(kRows, "Top3Rates", g); }
-inline constexpr Field kTop2RateAll = Find(kRows, "Top2RateAll");
-inline constexpr Field kTop2RateCentral = Find(kRows, "Top2RateCentral");
-constexpr Field Top2Rate(int g) { return Find(kRows, "Top2Rates", g); }
-inline constexpr Field kRunningStyleCode = Find(kRows, "RunningStyleCode");
-inline constexpr Field kRecordEnd = Find(kRows, "RecordEnd");
-
-static_assert(kBreedingNumber == Field{0, 8} && kTop3RateAll == Field{8, 6} && kTop3RateCentral.offset == 14);
-static_assert(kFlatEarnerCount.offset == 20 && kJumpEarnerCount.offset == 26 && kCentralStarts.offset == 32);
-static_assert(kJumpStarts.offset == 38 && kFlatMainPrizeTotal == Field{44, 9} && kJumpMainPrizeTotal.offset == 53);
-static_assert(kFlatEarnedPrizeTotal.offset == 62 && kJumpEarnedPrizeTotal == Field{71, 9});
-static_assert(Top3Rate(0) == Field{80, 6} && Top3Rate(24).offset == 224);
-static_assert(kTop2RateAll == Field{230, 6} && kTop2RateCentral.offset == 236);
-static_assert(Top2Rate(0) == Field{242, 6} && Top2Rate(24).offset == 386);
-static_assert(kRunningStyleCode == Field{392, 6} && kRecordEnd == Field{398, 2});
-
-}  // namespace offspring_stats
 
 // The record of the ancestor `breedingNumber` from the column sums of its
 // offspring's blocks. Every field is set whatever the values, so one buffer
 // serves all ancestors of a run.
-std::string OffspringStats(std::string_view breedingNumber, const PerformanceValues& sums);
+std::string OffspringStats(std::string_view breedingNumber, const formats::PerformanceValues& sums);
 
 }  // namespace kvl::conversion

@@ -3,23 +3,29 @@
 #include <limits>
 #include <optional>
 
-#include "conversion/encodings.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
-#include "conversion/stats_records.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/id_list.h"
+#include "formats/person_stats.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "prep/encodings.h"
 #include "records/common.h"
+#include "records/fields.h"
 #include "records/person_groups.h"
 
 namespace kvl::conversion {
 
+using prep::Count6;
+using prep::Rate6;
+using records::FieldText;
+using records::PutField;
+
 namespace {
 
 using records::Field;
-namespace ps = person_stats;
-namespace bos = breeder_owner_stats;
+namespace ps = formats::person_stats;
+namespace bos = formats::breeder_owner_stats;
 
 constexpr Field kMembers[6] = {
     records::Find(records::kPlacingCounts6, "Firsts"), records::Find(records::kPlacingCounts6, "Seconds"),
@@ -103,11 +109,11 @@ std::string BreederOwnerStats(std::string_view code, std::string_view record, Fi
   return r;
 }
 
-
-std::int32_t RunStatsPass(StepContext& context, const StatsPass& pass, FailureLog& failures) {
+std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const StatsPass& pass,
+                          prep::FailureLog& failures) {
   using platform::DosPath;
   platform::Drive& drive = context.drive;
-  (void)Deduplicate(context, pass.dedup, failures);
+  (void)Deduplicate(context, form, pass.dedup, failures);
 
   // The list and the statistics in one pass over the file: the same files.
   std::optional<platform::Result<platform::TextWriter>> list;
@@ -122,7 +128,7 @@ std::int32_t RunStatsPass(StepContext& context, const StatsPass& pass, FailureLo
   failures.Note(records.status());
   if (records && records->Count() < std::numeric_limits<std::int32_t>::max())
     count = static_cast<std::int32_t>(records->Count());
-  context.form.RecordCount = count;
+  form.RecordCount = count;
 
   std::optional<platform::Result<platform::RecordFile>> stats;
   auto openStats = [&] {
@@ -137,7 +143,7 @@ std::int32_t RunStatsPass(StepContext& context, const StatsPass& pass, FailureLo
       failures.Note(read);
       break;
     }
-    if (list && *list) failures.Note(WriteId(**list, FieldText(record, pass.code)));
+    if (list && *list) failures.Note(formats::WriteId(**list, FieldText(record, pass.code)));
     if (!stats) openStats();
     if (*stats) failures.Note((*stats)->Write(n, pass.stats(record)));
   }

@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "conversion/dedup.h"
-#include "conversion/failure_log.h"
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/failure_log.h"
+#include "prep/step.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
@@ -56,6 +57,7 @@ struct StatsPass {
 // Failure points: a "NEW" file that cannot be opened counts as empty; a
 // record that cannot be read ends the pass (never the previous record's
 // statistics); files that cannot be created or written are noted.
-std::int32_t RunStatsPass(StepContext& context, const StatsPass& pass, FailureLog& failures);
+std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const StatsPass& pass,
+                          prep::FailureLog& failures);
 
 }  // namespace kvl::conversion

@@ -4,13 +4,16 @@
 #include <limits>
 #include <optional>
 
-#include "conversion/encodings.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
-#include "conversion/stats_records.h"
+#include "conversion/summary_texts.h"
+#include "formats/files.h"
+#include "formats/horse_summary.h"
+#include "formats/id_list.h"
+#include "formats/status_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "prep/encodings.h"
+#include "records/fields.h"
 #include "records/um.h"
 
 // Failure points, each with its consequence:
@@ -26,10 +29,19 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using formats::PerformanceValues;
+using formats::kCentralGroup;
+using formats::kGroupCount;
+using prep::Amount9;
+using records::FieldText;
+using records::PutField;
+
 namespace {
 
 namespace um = records::um;
-namespace hs = horse_summary;
+namespace hs = formats::horse_summary;
 using platform::DosPath;
 
 constexpr records::Field kHorseKey[] = {um::kHorseId};
@@ -40,18 +52,10 @@ constexpr std::array<records::Field, kGroupCount> kGroupRates = [] {
   return fields;
 }();
 
-constexpr std::string_view kNewFile = "C:\\KVLQM7DPROJECT\\UM20200101NEW.dat";
-constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
-constexpr std::string_view kStatusList = "C:\\KVLQM7DPROJECT\\KETTOMASSHO.dat";
-constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\KYOSOBA\\";
-constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\KYOSOBAN\\";
-constexpr std::string_view kSummaryFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
-constexpr std::string_view kSummaryFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat";
-
 }  // namespace
 
 const DedupRow kRaceHorseDedup = {
-    .rawFile = "C:\\KVLQM7DPROJECT\\UM20200101.dat",
+    .rawFile = files::kUmRaw,
     .recordLength = um::kLength,
     .key = kHorseKey,
     .comparedLength = 0,
@@ -59,49 +63,49 @@ const DedupRow kRaceHorseDedup = {
     .kept = RecordKept::kFirst,
     .dataKind = um::kDataKind,
     .kindsKept = "12349",
-    .outputFile = kNewFile,
+    .outputFile = files::kUmNew,
     .deleteOutputFirst = true,
 };
 
 std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
   std::string r(static_cast<std::size_t>(hs::kLength), ' ');
   PutField(r, hs::kHorseId, horseId);
-  PutField(r, hs::kTop3RateAll, Top3Rate(v, kAllRacesGroup));
+  PutField(r, hs::kTop3RateAll, Top3Rate(v, formats::kAllRacesGroup));
   PutField(r, hs::kTop3RateCentral, Top3Rate(v, kCentralGroup));
   PutField(r, hs::kCentralStarts, Starts(v, kCentralGroup));
-  PutField(r, hs::kJumpStarts, Starts(v, kJumpGroup));
-  PutField(r, hs::kFlatMainPrizeTotal, Amount9(v(kFlatMainPrizeValue)));
-  PutField(r, hs::kJumpMainPrizeTotal, Amount9(v(kJumpMainPrizeValue)));
-  PutField(r, hs::kFlatEarnedPrizeTotal, Amount9(v(kFlatEarnedPrizeValue)));
-  PutField(r, hs::kJumpEarnedPrizeTotal, Amount9(v(kJumpEarnedPrizeValue)));
+  PutField(r, hs::kJumpStarts, Starts(v, formats::kJumpGroup));
+  PutField(r, hs::kFlatMainPrizeTotal, Amount9(v(formats::kFlatMainPrizeValue)));
+  PutField(r, hs::kJumpMainPrizeTotal, Amount9(v(formats::kJumpMainPrizeValue)));
+  PutField(r, hs::kFlatEarnedPrizeTotal, Amount9(v(formats::kFlatEarnedPrizeValue)));
+  PutField(r, hs::kJumpEarnedPrizeTotal, Amount9(v(formats::kJumpEarnedPrizeValue)));
   for (int g = 0; g < kGroupCount; ++g)
-    PutField(r, kGroupRates[static_cast<std::size_t>(g)], Top3Rate(v, GroupStart(g)));
+    PutField(r, kGroupRates[static_cast<std::size_t>(g)], Top3Rate(v, formats::GroupStart(g)));
   PutField(r, hs::kRunningStyleCode, RunningStyleOf(v));
   PutField(r, hs::kRecordEnd, "\r\n");
   return r;
 }
 
-void RaceHorseStep(StepContext& context) {
+void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
-  FailureLog failures(drive);
-  const DedupResult dedup = Deduplicate(context, kRaceHorseDedup, failures);
+  prep::FailureLog failures(drive);
+  const DedupResult dedup = Deduplicate(context, form, kRaceHorseDedup, failures);
 
   // The horse list, the status list and the statistics are one pass over
   // the deduplicated file: the same files as three passes, one read each.
-  auto horseList = platform::TextWriter::Create(drive, DosPath(kHorseList));
+  auto horseList = platform::TextWriter::Create(drive, DosPath(files::kHorseList));
   failures.Note(horseList.status());
-  auto statusList = platform::TextWriter::Create(drive, DosPath(kStatusList));
+  auto statusList = platform::TextWriter::Create(drive, DosPath(files::kHorseStatusList));
   failures.Note(statusList.status());
-  (void)drive.Delete(DosPath(kSummaryFile));  // a missing file is fine
+  (void)drive.Delete(DosPath(files::kHorseSummaries));  // a missing file is fine
 
   std::int32_t count = 0;
-  auto horses = platform::RecordFile::Open(drive, DosPath(kNewFile), um::kLength);
+  auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
   if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
     count = static_cast<std::int32_t>(horses->Count());
-  context.form.RecordCount = count;
+  form.RecordCount = count;
 
-  auto& table = context.form.HorseStatusTable;
+  auto& table = form.HorseStatusTable;
   table.clear();
   table.reserve(static_cast<std::size_t>(count));
   // Created by the first summary record, so that it stays deleted without horses.
@@ -119,33 +123,35 @@ void RaceHorseStep(StepContext& context) {
     if (deregistered == "1" && races == "000") {
       context.LetWindowSystemWork();
     } else if (horseList) {
-      failures.Note(WriteId(*horseList, id));
+      failures.Note(formats::WriteId(*horseList, id));
     }
 
     std::string status = std::string(deregistered) + std::string(races);
     if (statusList) failures.Note(statusList->WriteLine(platform::ListLine().Str(id).Str(status)));
     table.push_back({std::string(id), std::move(status)});
 
-    const std::string fileName = std::string(id) + ".dat";
+    const std::string fileName = files::IdFileName(id);
     block.clear();
-    AppendPerformanceBlock(record, block);
+    formats::AppendPerformanceBlock(record, block);
     PerformanceValues values;
-    const platform::Status wroteBlock = platform::WriteWholeFile(drive, DosPath(kBlockFolder, fileName), block);
-    failures.Note(wroteBlock, kBlockFolder);
+    const platform::Status wroteBlock =
+        platform::WriteWholeFile(drive, DosPath(files::kHorseBlockFolder, fileName), block);
+    failures.Note(wroteBlock, files::kHorseBlockFolder);
     // What a reader of the file just written gets back.
-    if (wroteBlock) values = PerformanceValuesOf(record);
+    if (wroteBlock) values = formats::PerformanceValuesOf(record);
 
     totals.clear();
-    AppendPerformanceTotals(values, totals);
-    failures.Note(platform::WriteWholeFile(drive, DosPath(kTotalsFolder, fileName), totals), kTotalsFolder);
+    formats::AppendPerformanceTotals(values, totals);
+    failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
+                  files::kHorseTotalsFolder);
 
     if (!summaries) {
-      summaries.emplace(platform::RecordFile::Open(drive, DosPath(kSummaryFile), hs::kLength));
-      failures.Note(summaries->status(), kSummaryFolder);
+      summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
+      failures.Note(summaries->status(), files::kOptionFolder);
     }
-    if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), kSummaryFolder);
+    if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), files::kOptionFolder);
   }
-  if (summaries && *summaries) failures.Note((*summaries)->Close(), kSummaryFolder);
+  if (summaries && *summaries) failures.Note((*summaries)->Close(), files::kOptionFolder);
   if (horseList) failures.Note(horseList->Close());
   if (statusList) failures.Note(statusList->Close());
 

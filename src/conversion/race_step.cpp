@@ -1,9 +1,12 @@
 #include "conversion/race_step.h"
 
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "records/ra.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
 
 namespace {
 namespace ra = records::ra;
@@ -12,7 +15,7 @@ constexpr records::Field kRaceKey[] = {ra::kRaceYear, ra::kRaceMonthDay, ra::kRa
 }  // namespace
 
 const DedupRow kRaceDedup = {
-    .rawFile = "C:\\KVLQM7DPROJECT\\RA20200101.dat",
+    .rawFile = files::kRaRaw,
     .recordLength = ra::kLength,
     .key = kRaceKey,
     .comparedLength = 0,
@@ -20,13 +23,13 @@ const DedupRow kRaceDedup = {
     .kept = RecordKept::kFirst,
     .dataKind = ra::kDataKind,
     .kindsKept = "7BA",
-    .outputFile = "C:\\KVLQM7DPROJECT\\RA20200101NEW.dat",
+    .outputFile = files::kRaNew,
     .deleteOutputFirst = true,
 };
 
-void RaceStep(StepContext& context) {
-  FailureLog failures(context.drive);
-  const DedupResult result = Deduplicate(context, kRaceDedup, failures);
+void RaceStep(prep::StepContext& context, FormStorage& form) {
+  prep::FailureLog failures(context.drive);
+  const DedupResult result = Deduplicate(context, form, kRaceDedup, failures);
   context.SetStatus(platform::StatusText("RA 終わり", result.rawCount));
   failures.Report(context);
 }

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "conversion/ancestor_blocks.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
 #include "conversion/offspring_stats.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
 
@@ -33,24 +34,22 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using formats::PerformanceValues;
+using prep::FailureLog;
+using records::FieldText;
+
 namespace {
 
 namespace sk = records::sk;
 namespace um = records::um;
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 using platform::DosPath;
 using platform::Status;
 
-constexpr std::string_view kSireList = "C:\\KVLQM7DPROJECT\\TITIHANNUM20200101.dat";
-constexpr std::string_view kBlockFolder = "C:\\KVLQM7DPROJECT\\SHUBOBA\\";
-constexpr std::string_view kTotalsFolder = "C:\\KVLQM7DPROJECT\\SHUBOBAN\\";
-constexpr std::string_view kStatsFolder = "C:\\KVLQM7DPROJECT\\OPTION1N\\";
-constexpr std::string_view kStatsFile = "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat";
-
 // The horse's sire in its pedigree.
 constexpr records::Field kSireOfHorse = um::PedigreeNumber(0);
-
-std::string FileName(std::string_view number) { return std::string(number) + ".dat"; }
 
 // Sire numbers that cannot be file names are passed over wherever a file
 // would be named after them, and reported once each.
@@ -58,9 +57,10 @@ class UsableNames {
  public:
   explicit UsableNames(FailureLog& failures) : failures_(failures) {}
   bool operator()(std::string_view number) {
-    if (platform::IsSafeComponent(FileName(number))) return true;
+    if (platform::IsSafeComponent(files::IdFileName(number))) return true;
     if (reported_.emplace(number).second)
-      failures_.Note(Status::Fail("unusable file name: " + DosPath(kBlockFolder, FileName(number)).Spelling()));
+      failures_.Note(Status::Fail("unusable file name: " +
+                                  DosPath(files::kSireBlockFolder, files::IdFileName(number)).Spelling()));
     return false;
   }
 
@@ -74,7 +74,7 @@ void WriteList(platform::Drive& drive, std::string_view path, const std::vector<
   auto list = platform::TextWriter::Create(drive, DosPath(path));
   failures.Note(list.status());
   if (!list) return;
-  for (const std::string& number : numbers) failures.Note(WriteId(*list, number));
+  for (const std::string& number : numbers) failures.Note(formats::WriteId(*list, number));
   failures.Note(list->Close());
 }
 
@@ -82,7 +82,7 @@ void WriteList(platform::Drive& drive, std::string_view path, const std::vector<
 // the horse file.
 std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, FailureLog& failures) {
   std::int32_t count = 0;
-  auto horses = platform::RecordFile::Open(drive, DosPath(kRaceHorseNewFile), um::kLength);
+  auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
   if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
     count = static_cast<std::int32_t>(horses->Count());
@@ -99,58 +99,61 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
 
 }  // namespace
 
-void SireStep(StepContext& context) {
+void SireStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
   FailureLog failures(drive);
   UsableNames usable(failures);
 
   // Both lists take every raw record, whatever its data kind and whether the
   // deduplication keeps it.
-  std::vector<KeyText> dams, sires;
-  (void)Deduplicate(context, kOffspringDedup, failures, [&](std::int32_t, std::string_view record) {
+  std::vector<prep::KeyText> dams, sires;
+  (void)Deduplicate(context, form, kOffspringDedup, failures, [&](std::int32_t, std::string_view record) {
     if (record.empty()) return;  // unreadable, reported by the deduplication
     dams.emplace_back(FieldText(record, sk::kDamNumber));
     sires.emplace_back(FieldText(record, sk::kSireNumber));
   });
-  WriteList(drive, kDamListFile, DistinctAscending(std::move(dams)), failures);
+  WriteList(drive, files::kDamList, DistinctAscending(std::move(dams)), failures);
   const std::vector<std::string> sireList = DistinctAscending(std::move(sires));
-  WriteList(drive, kSireList, sireList, failures);
+  WriteList(drive, files::kSireList, sireList, failures);
 
   BlocksByAncestor blocks(kMaxBlocksPerSire);
   const std::int32_t horses = GatherBlocks(drive, blocks, failures);
-  context.form.RecordCount = horses;
+  form.RecordCount = horses;
   // The file of a sire that is not listed is only added to.
   for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
     if (std::binary_search(sireList.begin(), sireList.end(), sire.number) || !usable(sire.number)) continue;
-    failures.Note(platform::AppendWholeFile(drive, DosPath(kBlockFolder, FileName(sire.number)), sire.blocks), kBlockFolder);
+    failures.Note(
+        platform::AppendWholeFile(drive, DosPath(files::kSireBlockFolder, files::IdFileName(sire.number)), sire.blocks),
+        files::kSireBlockFolder);
   }
 
-  auto stats = CreateRecordFile(drive, DosPath(kStatsFile), os::kLength);
-  failures.Note(stats.status(), kStatsFolder);
+  auto stats = CreateRecordFile(drive, DosPath(files::kSireStats), os::kLength);
+  failures.Note(stats.status(), files::kOptionFolder);
   std::string totals;
   for (std::size_t i = 0; i < sireList.size(); ++i) {
     const std::string& number = sireList[i];
     // Fresh for each sire: one whose files were not written gets zeros.
     PerformanceValues values;
     if (usable(number)) {
-      const std::string name = FileName(number);
+      const std::string name = files::IdFileName(number);
       const BlocksByAncestor::Ancestor* sire = blocks.Find(number);
       // A listed sire's file holds this run's blocks only.
-      const Status wroteBlocks =
-          platform::WriteWholeFile(drive, DosPath(kBlockFolder, name), sire ? std::string_view(sire->blocks) : "");
-      failures.Note(wroteBlocks, kBlockFolder);
+      const Status wroteBlocks = platform::WriteWholeFile(drive, DosPath(files::kSireBlockFolder, name),
+                                                          sire ? std::string_view(sire->blocks) : "");
+      failures.Note(wroteBlocks, files::kSireBlockFolder);
       PerformanceValues sums;
       if (wroteBlocks && sire) sums = sire->sums;
       totals.clear();
-      AppendPerformanceTotals(sums, totals);
-      const Status wroteTotals = platform::WriteWholeFile(drive, DosPath(kTotalsFolder, name), totals);
-      failures.Note(wroteTotals, kTotalsFolder);
+      formats::AppendPerformanceTotals(sums, totals);
+      const Status wroteTotals = platform::WriteWholeFile(drive, DosPath(files::kSireTotalsFolder, name), totals);
+      failures.Note(wroteTotals, files::kSireTotalsFolder);
       if (wroteTotals) values = sums;
     }
     if (stats)
-      failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)), kStatsFolder);
+      failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)),
+                    files::kOptionFolder);
   }
-  if (stats) failures.Note(stats->Close(), kStatsFolder);
+  if (stats) failures.Note(stats->Close(), files::kOptionFolder);
 
   context.SetStatus(platform::StatusText("SK 終わり", horses));
   failures.Report(context);

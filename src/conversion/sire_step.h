@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -17,6 +18,6 @@ inline constexpr std::int64_t kMaxBlocksPerSire = 50000;
 // "TITIHANNUM20200101.dat", the block and totals files of "SHUBOBA\" and
 // "SHUBOBAN\" and "OPTION1N\STALLION.dat", record i for line i of the sire
 // list.
-void SireStep(StepContext& context);
+void SireStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

@@ -9,12 +9,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "conversion/failure_log.h"
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/sjis.h"
+#include "prep/failure_log.h"
+#include "prep/sort.h"
+#include "records/fields.h"
 #include "records/se.h"
 #include "records/sk.h"
 
@@ -34,6 +36,13 @@
 // - an identifier that cannot be a file name: its records go nowhere, reported.
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
+
+using prep::FailureLog;
+using prep::KeyText;
+using prep::StepContext;
+using records::FieldText;
 
 namespace {
 
@@ -285,7 +294,7 @@ class SplitBuilder {
 // without freeing and allocating every block again.
 void WriteEntityFile(platform::Drive& drive, const SplitRow& row, const SplitBuilder& builder,
                      const EntityFile& file, FailureLog& failures) {
-  auto out = RecordFile::Open(drive, DosPath(row.folder, file.id + ".dat"), row.recordLength);
+  auto out = RecordFile::Open(drive, DosPath(row.folder, files::IdFileName(file.id)), row.recordLength);
   failures.Note(out.status(), row.folder);
   if (!out) return;
   std::int64_t n = 0;
@@ -302,37 +311,37 @@ void WriteEntityFile(platform::Drive& drive, const SplitRow& row, const SplitBui
 }  // namespace
 
 const SplitRow kHorseSplit = {
-    .idList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat",
-    .source = "C:\\KVLQM7DPROJECT\\SE20200101NEW.dat",
+    .idList = files::kHorseList,
+    .source = files::kSeNew,
     .recordLength = se::kLength,
     .entity = se::kHorseId,
     .madeDate = se::kMadeDate,
     .entry = kEntryOfHorse,
-    .folder = "C:\\KVLQM7DPROJECT\\\\UMAGOTOSETUP\\",
+    .folder = files::kHorseEntryFolderDoubled,
     .eventsPerIdentifier = true,
     .caption = "SE/UM 終わり",
 };
 
 const SplitRow kJockeySplit = {
-    .idList = "C:\\KVLQM7DPROJECT\\KISHUNUM20200101.dat",
-    .source = "C:\\KVLQM7DPROJECT\\SE20200101NEW.dat",
+    .idList = files::kJockeyList,
+    .source = files::kSeNew,
     .recordLength = se::kLength,
     .entity = se::kJockeyCode,
     .madeDate = se::kMadeDate,
     .entry = kEntryOfJockey,
-    .folder = "C:\\KVLQM7DPROJECT\\\\KISHUGOTOSETUP\\",
+    .folder = files::kJockeyRideFolderDoubled,
     .eventsPerIdentifier = true,
     .caption = "SE/KS 終わり",
 };
 
 const SplitRow kDamSplit = {
-    .idList = "C:\\KVLQM7DPROJECT\\HAHAHANNUM20200101.dat",
-    .source = "C:\\KVLQM7DPROJECT\\SK20200101NEW.dat",
+    .idList = files::kDamList,
+    .source = files::kSkNew,
     .recordLength = sk::kLength,
     .entity = sk::kDamNumber,
     .madeDate = sk::kMadeDate,
     .entry = kEntryOfOffspring,
-    .folder = "C:\\KVLQM7DPROJECT\\HAHAHAN\\",
+    .folder = files::kDamFolder,
     .eventsPerIdentifier = false,
     .caption = "SK/HN 終わり",
 };
@@ -343,7 +352,7 @@ void RunSplit(StepContext& context, const SplitRow& row) {
   SplitBuilder builder(row);
 
   // A missing list lists nothing.
-  if (auto ids = ReadIdList(drive, DosPath(row.idList))) {
+  if (auto ids = formats::ReadIdList(drive, DosPath(row.idList))) {
     for (const std::string& id : *ids) {
       builder.List(id);
       if (row.eventsPerIdentifier) context.LetWindowSystemWork();
@@ -376,8 +385,8 @@ void RunSplit(StepContext& context, const SplitRow& row) {
   failures.Report(context);
 }
 
-void HorseSplitStep(StepContext& context) { RunSplit(context, kHorseSplit); }
-void JockeySplitStep(StepContext& context) { RunSplit(context, kJockeySplit); }
-void DamSplitStep(StepContext& context) { RunSplit(context, kDamSplit); }
+void HorseSplitStep(StepContext& context, FormStorage&) { RunSplit(context, kHorseSplit); }
+void JockeySplitStep(StepContext& context, FormStorage&) { RunSplit(context, kJockeySplit); }
+void DamSplitStep(StepContext& context, FormStorage&) { RunSplit(context, kDamSplit); }
 
 }  // namespace kvl::conversion

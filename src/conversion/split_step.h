@@ -6,7 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
+#include "prep/step.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
@@ -35,10 +36,10 @@ extern const SplitRow kDamSplit;     // "SK/HN"
 // it (a creation date that is not a number counts as not newer); otherwise
 // it is added at the end, so an older version arriving late is kept too.
 // The status shows the caption and the source's record count.
-void RunSplit(StepContext& context, const SplitRow& row);
+void RunSplit(prep::StepContext& context, const SplitRow& row);
 
-void HorseSplitStep(StepContext& context);
-void JockeySplitStep(StepContext& context);
-void DamSplitStep(StepContext& context);
+void HorseSplitStep(prep::StepContext& context, FormStorage& form);
+void JockeySplitStep(prep::StepContext& context, FormStorage& form);
+void DamSplitStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

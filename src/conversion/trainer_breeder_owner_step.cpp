@@ -2,14 +2,20 @@
 
 #include <array>
 
-#include "conversion/fields.h"
-#include "conversion/stats_records.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/files.h"
+#include "formats/person_stats.h"
 #include "platform/convert.h"
 #include "records/bn.h"
 #include "records/br.h"
 #include "records/ch.h"
+#include "records/fields.h"
 
 namespace kvl::conversion {
+
+namespace files = formats::files;
+
+using records::FieldText;
 
 namespace {
 namespace ch = records::ch;
@@ -41,7 +47,7 @@ std::string OwnerStats(std::string_view record) {
 const StatsPass kTrainerPass = {
     .dedup =
         {
-            .rawFile = "C:\\KVLQM7DPROJECT\\CH20200101.dat",
+            .rawFile = files::kChRaw,
             .recordLength = ch::kLength,
             .key = kTrainerKey,
             .comparedLength = ch::kTrainerCode.width,
@@ -49,11 +55,11 @@ const StatsPass kTrainerPass = {
             .kept = RecordKept::kFirst,
             .dataKind = ch::kDataKind,
             .kindsKept = "12",
-            .outputFile = "C:\\KVLQM7DPROJECT\\CH20200101NEW.dat",
+            .outputFile = files::kChNew,
             .deleteOutputFirst = true,
         },
-    .statsFile = "C:\\KVLQM7DPROJECT\\CHOKYOSEISEI.dat",
-    .statsLength = person_stats::kLength,
+    .statsFile = files::kTrainerStats,
+    .statsLength = formats::person_stats::kLength,
     .statsOpenedForPass = false,
     .listFile = "",
     .code = ch::kTrainerCode,
@@ -64,7 +70,7 @@ const StatsPass kTrainerPass = {
 const StatsPass kBreederPass = {
     .dedup =
         {
-            .rawFile = "C:\\KVLQM7DPROJECT\\BR20200101.dat",
+            .rawFile = files::kBrRaw,
             .recordLength = br::kLength,
             .key = kBreederKey,
             .comparedLength = br::kBreederCode.width,
@@ -72,11 +78,11 @@ const StatsPass kBreederPass = {
             .kept = RecordKept::kFirst,
             .dataKind = br::kDataKind,
             .kindsKept = "",
-            .outputFile = "C:\\KVLQM7DPROJECT\\BR20200101NEW.dat",
+            .outputFile = files::kBrNew,
             .deleteOutputFirst = true,
         },
-    .statsFile = "C:\\KVLQM7DPROJECT\\BREEDERSEISEI.dat",
-    .statsLength = breeder_owner_stats::kLength,
+    .statsFile = files::kBreederStats,
+    .statsLength = formats::breeder_owner_stats::kLength,
     .statsOpenedForPass = true,
     .listFile = "",
     .code = br::kBreederCode,
@@ -86,7 +92,7 @@ const StatsPass kBreederPass = {
 const StatsPass kOwnerPass = {
     .dedup =
         {
-            .rawFile = "C:\\KVLQM7DPROJECT\\BN20200101.dat",
+            .rawFile = files::kBnRaw,
             .recordLength = bn::kLength,
             .key = kOwnerKey,
             .comparedLength = bn::kOwnerCode.width,
@@ -94,22 +100,22 @@ const StatsPass kOwnerPass = {
             .kept = RecordKept::kFirst,
             .dataKind = bn::kDataKind,
             .kindsKept = "",
-            .outputFile = "C:\\KVLQM7DPROJECT\\BN20200101NEW.dat",
+            .outputFile = files::kBnNew,
             .deleteOutputFirst = true,
         },
-    .statsFile = "C:\\KVLQM7DPROJECT\\BANUSISEISEI.dat",
-    .statsLength = breeder_owner_stats::kLength,
+    .statsFile = files::kOwnerStats,
+    .statsLength = formats::breeder_owner_stats::kLength,
     .statsOpenedForPass = true,
     .listFile = "",
     .code = bn::kOwnerCode,
     .stats = OwnerStats,
 };
 
-void TrainerBreederOwnerStep(StepContext& context) {
-  FailureLog failures(context.drive);
-  (void)RunStatsPass(context, kTrainerPass, failures);
-  (void)RunStatsPass(context, kBreederPass, failures);
-  const std::int32_t owners = RunStatsPass(context, kOwnerPass, failures);
+void TrainerBreederOwnerStep(prep::StepContext& context, FormStorage& form) {
+  prep::FailureLog failures(context.drive);
+  (void)RunStatsPass(context, form, kTrainerPass, failures);
+  (void)RunStatsPass(context, form, kBreederPass, failures);
+  const std::int32_t owners = RunStatsPass(context, form, kOwnerPass, failures);
   context.SetStatus(platform::StatusText("CH(調教師） 終わり", owners));
   failures.Report(context);
 }

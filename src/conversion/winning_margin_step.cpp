@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "conversion/fields.h"
-#include "conversion/id_list.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/record_file.h"
+#include "records/fields.h"
 
 // Failure points, each ending the step with a message box: the active-horse
 // list that cannot be read, an expanded file that cannot be opened (its
@@ -12,14 +13,16 @@
 
 namespace kvl::conversion {
 
+namespace files = formats::files;
+
+using prep::StepContext;
+using records::FieldText;
+
 namespace {
 
 namespace ms = margin_scan;
 using platform::DosPath;
 using platform::Status;
-
-constexpr std::string_view kActiveList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
-constexpr std::string_view kExFolder = "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\";
 
 void Stop(StepContext& context, const Status& failure) { context.Fail("着差を中断しました: " + failure.why()); }
 
@@ -32,13 +35,14 @@ std::optional<WinningMargin> WinOf(std::string_view r) {
                        FieldText(r, ms::kRaceNumber),    FieldText(r, ms::kMarginCode)};
 }
 
-void WinningMarginStep(StepContext& context) {
-  auto horses = ReadIdList(context.drive, DosPath(kActiveList));
+void WinningMarginStep(StepContext& context, FormStorage&) {
+  auto horses = formats::ReadIdList(context.drive, DosPath(files::kActiveHorseList));
   if (!horses) return Stop(context, horses.status());
   std::string record;
   for (const std::string& id : *horses) {
     // Opening creates a missing file empty.
-    auto file = platform::RecordFile::Open(context.drive, DosPath(kExFolder, id + "EX.dat"), ms::kExLength);
+    auto file =
+        platform::RecordFile::Open(context.drive, DosPath(files::kExFolder, files::ExFileName(id)), ms::kExLength);
     if (!file) return Stop(context, file.status());
     for (std::int64_t r = 1; r <= file->Count(); ++r) {
       if (Status read = file->Read(r, record); !read) return Stop(context, read);

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
 #include "formats/ex_record.h"
+#include "prep/step.h"
 #include "records/layout.h"
 
 namespace kvl::conversion {
@@ -36,6 +37,6 @@ std::optional<WinningMargin> WinOf(std::string_view exRecord);
 
 // No failure rule: the first failure ends the step with a message box that
 // says what failed; files created before it stay.
-void WinningMarginStep(StepContext& context);
+void WinningMarginStep(prep::StepContext& context, FormStorage& form);
 
 }  // namespace kvl::conversion

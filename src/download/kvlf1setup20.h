@@ -14,9 +14,6 @@
 
 namespace kvl::download {
 
-inline constexpr std::string_view kDataFolder = "C:\\KVLQM7DPROJECT\\";
-inline constexpr std::string_view kHsFilePath = "C:\\KVLQM7DPROJECT\\HS20200101.dat";
-
 class KVLF1SETUP20 : public platform::Form {
  public:
   // The form calls `client` as its JVLink1; the client outlives the form.

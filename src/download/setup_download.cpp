@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "download/kvlf2setup20.h"
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
@@ -15,11 +16,18 @@
 
 namespace kvl::download {
 
+namespace files = formats::files;
+
 using platform::DecimalText;
 using platform::DosPath;
 using records::kStoredKinds;
 
 namespace {
+
+// The raw record file of a stored kind.
+std::string_view RawFile(const records::StoredKind& kind) {
+  return files::kRawFiles[static_cast<std::size_t>(kind.slot - 1)];
+}
 
 constexpr const char* kSoftwareId = "UNKNOWN";
 constexpr std::string_view kDataKinds = "TOKURACEDIFNBLDNSLOPYSCHHOSN";
@@ -50,7 +58,7 @@ class RawFiles {
       Slot& slot = slots_[i];
       slot.kind = &kStoredKinds[i];
       slot.plan.emplace(*slot.kind->layout);
-      auto file = platform::RecordFile::Open(drive, DosPath(slot.kind->rawPath), slot.kind->recordLength);
+      auto file = platform::RecordFile::Open(drive, DosPath(RawFile(*slot.kind)), slot.kind->recordLength);
       if (!file) continue;
       // A file that could not be deleted is continued after its last record.
       const std::int64_t count = file->Count();
@@ -91,7 +99,7 @@ class RawFiles {
   // The files that lost records, as the program names them.
   void Lost(std::vector<std::string>& out) const {
     for (const Slot& s : slots_)
-      if (s.lost) out.push_back(DosPath(s.kind->rawPath).Spelling());
+      if (s.lost) out.push_back(DosPath(RawFile(*s.kind)).Spelling());
   }
 
  private:
@@ -106,7 +114,7 @@ class HsLines {
 
   void Append(std::string_view delivered) {
     if (!writer_) {
-      auto writer = platform::TextWriter::Append(drive_, DosPath(kHsFilePath));
+      auto writer = platform::TextWriter::Append(drive_, DosPath(files::kHsRaw));
       if (!writer) {
         lost_ = true;  // this line is passed over; the next one tries again
         return;
@@ -123,7 +131,7 @@ class HsLines {
   }
 
   void Lost(std::vector<std::string>& out) const {
-    if (lost_) out.push_back(DosPath(kHsFilePath).Spelling());
+    if (lost_) out.push_back(DosPath(files::kHsRaw).Spelling());
   }
 
  private:
@@ -217,8 +225,8 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
 void SetupDownload(KVLF1SETUP20& form) {
   platform::Drive& drive = form.drive();
   // Every press starts from nothing; a file that is not there is passed over.
-  for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(kind.rawPath));
-  if (auto hs = platform::TextWriter::Create(drive, DosPath(kHsFilePath))) (void)hs->Close();
+  for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(RawFile(kind)));
+  if (auto hs = platform::TextWriter::Create(drive, DosPath(files::kHsRaw))) (void)hs->Close();
 
   std::vector<std::string> lost;
   InitOpenAndRead(form, lost);
@@ -226,8 +234,8 @@ void SetupDownload(KVLF1SETUP20& form) {
   form.Text1.SetText("終了");
 
   // Records that could not be stored would otherwise vanish without a word.
-  if (!drive.FolderExists(DosPath(kDataFolder))) {
-    form.host().MessageBox("フォルダがありません: " + DosPath(kDataFolder).Spelling());
+  if (!drive.FolderExists(DosPath(files::kDataFolder))) {
+    form.host().MessageBox("フォルダがありません: " + DosPath(files::kDataFolder).Spelling());
   } else if (!lost.empty()) {
     std::string files;
     for (const std::string& f : lost) files += (files.empty() ? "" : ", ") + f;

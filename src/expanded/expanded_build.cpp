@@ -4,15 +4,18 @@
 #include <cstring>
 #include <vector>
 
-#include "conversion/failure_log.h"
-#include "conversion/id_list.h"
 #include "formats/ex_record.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/record_file.h"
 #include "platform/sjis.h"
 #include "platform/text_file.h"
+#include "prep/failure_log.h"
 #include "records/se.h"
 
 namespace kvl::expanded {
+
+namespace files = formats::files;
 
 namespace ex = formats::ex;
 
@@ -193,23 +196,24 @@ bool IsCentralCourse(std::string_view entry) {
 
 // Rewrites one horse's file: emptied first, then one record per whole
 // entry, in one write.
-void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::string& horseId,
-                 conversion::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
-  Drive& drive = form.drive();
-  const DosPath exPath(ex::kFolderDoubled, ex::FileName(horseId));
+void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const Tables& t, const std::string& horseId,
+                 prep::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
+  Drive& drive = context.drive;
+  const DosPath exPath(files::kExFolderDoubled, files::ExFileName(horseId));
   // Deleted rather than truncated: a file system may write a truncated
   // file's new content through at once.
   (void)drive.Delete(exPath);
   auto exFile = platform::TextWriter::Create(drive, exPath);
   if (!exFile) {
-    failures.Note(exFile.status(), ex::kFolder);
+    failures.Note(exFile.status(), files::kExFolder);
     return;
   }
   // A missing entry file is created empty, as it always was.
-  auto seFile = RecordFile::Open(drive, DosPath(kEntryFolder, horseId + ".dat"), se::kLength);
+  auto seFile =
+      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   if (!seFile) {
-    failures.Note(seFile.status(), kEntryFolder);
-    failures.Note(exFile->Close(), ex::kFolder);
+    failures.Note(seFile.status(), files::kHorseEntryFolderDoubled);
+    failures.Note(exFile->Close(), files::kExFolder);
     return;
   }
 
@@ -220,14 +224,14 @@ void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::str
   std::int64_t count = 0;
   for (; count < whole; ++count) {
     if (platform::Status s = seFile->Read(count + 1, record); !s) {
-      failures.Note(s, kEntryFolder);
+      failures.Note(s, files::kHorseEntryFolderDoubled);
       break;
     }
     entries.append(record);
   }
   (void)seFile->Close();
   if (count == 0) {
-    failures.Note(exFile->Close(), ex::kFolder);
+    failures.Note(exFile->Close(), files::kExFolder);
     return;
   }
   auto entry = [&](std::int64_t j) {
@@ -244,8 +248,8 @@ void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::str
     }
   const std::string_view lookupId = entry(chosen).substr(static_cast<std::size_t>(se::kHorseId.offset),
                                                          static_cast<std::size_t>(se::kHorseId.width));
-  const std::string horse = HorseTemplate(t, form.marketPrices(), lookupId);
-  form.host().ProcessEvents();
+  const std::string horse = HorseTemplate(t, state.marketPrices, lookupId);
+  context.LetWindowSystemWork();
 
   // Each record is built in place in the file's bytes.
   out.clear();
@@ -257,16 +261,16 @@ void ExpandHorse(FormKVLQM7DEXPDSETUP2019& form, const Tables& t, const std::str
     for (const Copy& c : kEntryCopies) CopyField(rec, e, c);
     PutRace(rec, t, e);
   }
-  failures.Note(exFile->Write(out), ex::kFolder);
-  failures.Note(exFile->Close(), ex::kFolder);
+  failures.Note(exFile->Write(out), files::kExFolder);
+  failures.Note(exFile->Close(), files::kExFolder);
 }
 
 }  // namespace
 
-void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
-  Drive& drive = form.drive();
+void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
+  Drive& drive = context.drive;
   std::vector<std::string> horses;
-  if (auto list = conversion::ReadIdList(drive, DosPath(kHorseList))) horses = std::move(*list);
+  if (auto list = formats::ReadIdList(drive, DosPath(files::kHorseList))) horses = std::move(*list);
 
   Tables t;
   FoalOrders foalOrders(drive);
@@ -277,15 +281,15 @@ void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form) {
 
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
-  conversion::FailureLog failures(drive);
-  for (const platform::Status& s : foalOrders.failures()) failures.Note(s, kDamFolder);
+  prep::FailureLog failures(drive);
+  for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
   std::string entries, out, record;
-  for (const std::string& id : horses) ExpandHorse(form, t, id, failures, entries, out, record);
-  form.Text1.SetText("終わり");
+  for (const std::string& id : horses) ExpandHorse(context, state, t, id, failures, entries, out, record);
+  context.SetStatus("終わり");
 
-  static const std::string kFolders[] = {"UMAGOTOSETUP", "UMAGOTOEXSETUP", "HAHAHAN"};
-  conversion::ReportMissingFolders(form.host(), drive, kFolders);
-  failures.Report(form.host());
+  constexpr std::string_view kFolders[] = {files::kHorseEntryFolder, files::kExFolder, files::kDamFolder};
+  prep::ReportMissingFolders(context.host, drive, kFolders);
+  failures.Report(context.host);
 }
 
 }  // namespace kvl::expanded

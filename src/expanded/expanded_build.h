@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "expanded/expanded_form.h"
+#include "expanded/expanded_state.h"
 #include "expanded/reference_tables.h"
+#include "prep/step.h"
 
 namespace kvl::expanded {
 
-inline constexpr std::string_view kHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat";
-inline constexpr std::string_view kEntryFolder = "C:\\KVLQM7DPROJECT\\\\UMAGOTOSETUP\\";
-
-void RunExpandedBuild(FormKVLQM7DEXPDSETUP2019& form);
+void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state);
 
 }  // namespace kvl::expanded

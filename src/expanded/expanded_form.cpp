@@ -1,5 +1,8 @@
 #include "expanded/expanded_form.h"
 
+#include <string>
+#include <utility>
+
 #include "expanded/expanded_build.h"
 #include "expanded/expanded_viewer.h"
 #include "expanded/standard_time_sample.h"
@@ -14,9 +17,29 @@ FormKVLQM7DEXPDSETUP2019::FormKVLQM7DEXPDSETUP2019(platform::Host& host, platfor
       EXPFG(*this, "EXPFG", 129, 3, 1, 1),
       Text1(*this, "Text1", "Text1"),
       drive_(drive) {
-  Command1.onClick = [this] { RunExpandedBuild(*this); };
-  Command2.onClick = [this] { RunHorseListAndSample(*this); };
-  List1.onClick = [this] { ShowExpandedRecords(*this); };
+  Command1.onClick = [this] {
+    prep::StepContext context = Context();
+    RunExpandedBuild(context, state_);
+  };
+  Command2.onClick = [this] {
+    prep::StepContext context = Context();
+    for (std::string& item : RunHorseListAndSample(context, state_)) List1.AddItem(std::move(item));
+  };
+  List1.onClick = [this] {
+    const int selected = List1.selected();
+    if (selected < 0 || selected >= static_cast<int>(List1.items().size())) return;
+    prep::StepContext context = Context();
+    const auto fill = ShowExpandedRecords(context, state_, List1.items()[static_cast<std::size_t>(selected)]);
+    if (!fill) return;
+    EXPFG.SetCols(fill->cols);
+    for (const GridCell& cell : fill->cells) EXPFG.SetTextMatrix(cell.row, cell.col, cell.text);
+    for (const auto& [col, width] : fill->widths) EXPFG.SetColWidth(col, width);
+    EXPFG.Refresh();
+  };
+}
+
+prep::StepContext FormKVLQM7DEXPDSETUP2019::Context() {
+  return prep::StepContext(drive_, host(), [this](std::string text) { Text1.SetText(std::move(text)); });
 }
 
 void FormKVLQM7DEXPDSETUP2019::Load() {
@@ -26,7 +49,7 @@ void FormKVLQM7DEXPDSETUP2019::Load() {
     host().MessageBox(table.why());
     return;
   }
-  marketPrices_ = std::move(*table);
+  state_.marketPrices = std::move(*table);
 }
 
 }  // namespace kvl::expanded

@@ -6,13 +6,12 @@
 
 #include <memory>
 
-#include "expanded/reference_tables.h"
+#include "expanded/expanded_state.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/step.h"
 
 namespace kvl::expanded {
-
-inline constexpr std::string_view kDataFolder = "C:\\KVLQM7DPROJECT\\";
 
 class FormKVLQM7DEXPDSETUP2019 : public platform::Form {
  public:
@@ -27,15 +26,17 @@ class FormKVLQM7DEXPDSETUP2019 : public platform::Form {
   platform::TextBox Text1;
 
   platform::Drive& drive() const { return drive_; }
-  const MarketPriceTable& marketPrices() const { return marketPrices_; }
+  const ExpandedState& state() const { return state_; }
 
   static std::unique_ptr<platform::Form> Create(platform::Host& host, platform::Drive& drive) {
     return std::make_unique<FormKVLQM7DEXPDSETUP2019>(host, drive);
   }
 
  private:
+  prep::StepContext Context();
+
   platform::Drive& drive_;
-  MarketPriceTable marketPrices_;
+  ExpandedState state_;
 };
 
 }  // namespace kvl::expanded

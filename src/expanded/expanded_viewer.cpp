@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/sjis.h"
 
 namespace kvl::expanded {
+
+namespace files = formats::files;
 
 namespace ex = formats::ex;
 
@@ -30,43 +33,40 @@ std::string Cell(std::string_view record, const viewer::ViewRow& row) {
 
 }  // namespace
 
-void ShowExpandedRecords(FormKVLQM7DEXPDSETUP2019& form) {
-  const int selected = form.List1.selected();
-  if (selected < 0 || selected >= static_cast<int>(form.List1.items().size())) return;
-  const std::string& item = form.List1.items()[static_cast<std::size_t>(selected)];
-
+std::optional<GridFill> ShowExpandedRecords(prep::StepContext& context, const ExpandedState&,
+                                            const std::string& item) {
   // The whole file is read before the grid changes, so that a failure leaves
   // it as it was.
-  auto file = RecordFile::Open(form.drive(), DosPath(ex::kFolderDoubled, item), ex::kLength);
+  auto file = RecordFile::Open(context.drive, DosPath(files::kExFolderDoubled, item), ex::kLength);
   if (!file) {
-    form.host().MessageBox(file.why());
-    return;
+    context.Fail(file.why());
+    return std::nullopt;
   }
   const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
   std::vector<std::string> records(static_cast<std::size_t>(n));
   for (std::int64_t r = 1; r <= n; ++r) {
     if (platform::Status s = file->Read(r, records[static_cast<std::size_t>(r - 1)]); !s) {
-      form.host().MessageBox(s.why());
-      return;
+      context.Fail(s.why());
+      return std::nullopt;
     }
   }
   (void)file->Close();
 
-  platform::Grid& grid = form.EXPFG;
-  grid.SetCols(static_cast<int>(n) + 1);
+  GridFill fill;
+  fill.cols = static_cast<int>(n) + 1;
   int col = 0;
   for (std::int64_t r = n; r >= 1; --r) {
     ++col;
     const std::string& record = records[static_cast<std::size_t>(r - 1)];
-    grid.SetTextMatrix(0, col, platform::Sjis("前") + " " + platform::DecimalText(col) + platform::Sjis("走"));
+    fill.cells.push_back({0, col, platform::Sjis("前") + " " + platform::DecimalText(col) + platform::Sjis("走")});
     for (std::size_t row = 0; row < viewer::kRows.size(); ++row)
-      grid.SetTextMatrix(static_cast<int>(row) + 1, col, Cell(record, viewer::kRows[row]));
+      fill.cells.push_back({static_cast<int>(row) + 1, col, Cell(record, viewer::kRows[row])});
   }
-  grid.SetColWidth(0, viewer::kLabelWidth);
-  for (int c = 1; c <= n; ++c) grid.SetColWidth(c, viewer::kRunWidth);
+  fill.widths.emplace_back(0, viewer::kLabelWidth);
+  for (int c = 1; c <= n; ++c) fill.widths.emplace_back(c, viewer::kRunWidth);
   for (std::size_t row = 0; row < viewer::kRows.size(); ++row)
-    grid.SetTextMatrix(static_cast<int>(row) + 1, 0, platform::Sjis(viewer::kRows[row].label));
-  grid.Refresh();
+    fill.cells.push_back({static_cast<int>(row) + 1, 0, platform::Sjis(viewer::kRows[row].label)});
+  return fill;
 }
 
 }  // namespace kvl::expanded

@@ -1,14 +1,19 @@
-// The click in List1: shows the selected horse's expanded file in EXPFG,
-// one column per record, the last record first, under 128 labelled rows.
-// A file that cannot be opened or read leaves the grid as it was and says
-// why in a message box.
+// The click in List1: the selected horse's expanded file for EXPFG, one
+// column per record, the last record first, under 128 labelled rows. A file
+// that cannot be opened or read leaves the grid as it was and says why in a
+// message box.
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "expanded/expanded_state.h"
 #include "formats/ex_record.h"
-#include "expanded/expanded_form.h"
+#include "prep/step.h"
 
 namespace kvl::expanded {
 
@@ -185,6 +190,21 @@ inline constexpr int kRunWidth = 1500;
 
 }  // namespace viewer
 
-void ShowExpandedRecords(FormKVLQM7DEXPDSETUP2019& form);
+// What the form writes into its grid: the column count, then the cells and
+// the column widths in order.
+struct GridCell {
+  int row, col;
+  std::string text;
+};
+struct GridFill {
+  int cols = 0;
+  std::vector<GridCell> cells;
+  std::vector<std::pair<int, int>> widths;  // column, width
+};
+
+// The fill for the list item `item` (a file name of the expanded folder);
+// nothing when the file cannot be read.
+std::optional<GridFill> ShowExpandedRecords(prep::StepContext& context, const ExpandedState& state,
+                                            const std::string& item);
 
 }  // namespace kvl::expanded

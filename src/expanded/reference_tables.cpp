@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
@@ -10,6 +11,8 @@
 #include "records/sk.h"
 
 namespace kvl::expanded {
+
+namespace files = formats::files;
 
 using platform::DosPath;
 using platform::Drive;
@@ -108,7 +111,8 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
   if (it == dams_.end()) {
     Dam dam;
     // The dam's number is data: only a safe file name is opened.
-    auto file = RecordFile::Open(drive_, DosPath(kDamFolder, std::string(damNumber) + ".dat"), records::sk::kLength);
+    auto file =
+        RecordFile::Open(drive_, DosPath(files::kDamFolder, files::IdFileName(damNumber)), records::sk::kLength);
     if (file) {
       dam.readable = true;
       std::string record;
@@ -137,22 +141,22 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
 
 ReferenceTable LoadHorseTable(Drive& drive, FoalOrders& foalOrders) {
   namespace um = records::um;
-  return Load(drive, kHorseInput, um::kLength, horse_table::kSources, Rows::kWholePart,
+  return Load(drive, files::kHorseInput, um::kLength, horse_table::kSources, Rows::kWholePart,
               [&](std::string_view record, std::size_t, std::string& row) {
                 row.append(foalOrders.Of(Sub(record, um::PedigreeNumber(1)), Sub(record, um::kHorseId)));
               });
 }
 
 ReferenceTable LoadBreedingTable(Drive& drive) {
-  return Load(drive, kBreedingInput, records::hn::kLength, breeding_table::kSources, Rows::kWholePart);
+  return Load(drive, files::kBreedingInput, records::hn::kLength, breeding_table::kSources, Rows::kWholePart);
 }
 
 ReferenceTable LoadJockeyTable(Drive& drive) {
-  return Load(drive, kJockeyInput, records::ks::kLength, jockey_table::kSources, Rows::kNearest);
+  return Load(drive, files::kJockeyInput, records::ks::kLength, jockey_table::kSources, Rows::kNearest);
 }
 
 ReferenceTable LoadRaceTable(Drive& drive) {
-  return Load(drive, kRaceInput, records::ra::kLength, race_table::kSources, Rows::kNearest,
+  return Load(drive, files::kRaceInput, records::ra::kLength, race_table::kSources, Rows::kNearest,
               [](std::string_view record, std::size_t, std::string& row) { row.append(RaceKeyOfRace(record)); });
 }
 
@@ -185,8 +189,8 @@ MarketRow CutMarketLine(std::string_view line) {
 
 platform::Result<MarketPriceTable> LoadMarketPriceTable(Drive& drive) {
   MarketPriceTable table;
-  if (!drive.Exists(DosPath(kMarketInput))) return table;
-  auto reader = platform::LineReader::Open(drive, DosPath(kMarketInput));
+  if (!drive.Exists(DosPath(files::kMarketInput))) return table;
+  auto reader = platform::LineReader::Open(drive, DosPath(files::kMarketInput));
   if (!reader) return reader.status();
   while (auto line = reader->Next()) table.Add(CutMarketLine(*line));
   return table;

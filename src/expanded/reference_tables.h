@@ -27,13 +27,6 @@ namespace kvl::expanded {
 
 namespace ex = formats::ex;
 
-inline constexpr std::string_view kHorseInput = "C:\\KVLQM7DPROJECT\\UMOPTION1NNEW.dat";
-inline constexpr std::string_view kBreedingInput = "C:\\KVLQM7DPROJECT\\HNOPTION1NNEW.dat";
-inline constexpr std::string_view kJockeyInput = "C:\\KVLQM7DPROJECT\\KSOPTION1NNEW.dat";
-inline constexpr std::string_view kRaceInput = "C:\\KVLQM7DPROJECT\\RAOPTION1NNEW.dat";
-inline constexpr std::string_view kMarketInput = "C:\\KVLQM7DPROJECT\\HSOPTION1NLONG.dat";
-inline constexpr std::string_view kDamFolder = "C:\\KVLQM7DPROJECT\\HAHAHAN\\";
-
 struct TextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -3,12 +3,15 @@
 #include <array>
 #include <string>
 
-#include "conversion/id_list.h"
 #include "formats/ex_record.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 
 namespace kvl::expanded {
+
+namespace files = formats::files;
 
 namespace ex = formats::ex;
 
@@ -57,52 +60,53 @@ std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord) 
   return line;
 }
 
-void RunHorseListAndSample(FormKVLQM7DEXPDSETUP2019& form) {
-  platform::Drive& drive = form.drive();
-  platform::Host& host = form.host();
+std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const ExpandedState&) {
+  platform::Drive& drive = context.drive;
+  std::vector<std::string> items;
   // The sample is emptied first, so a step that ends early leaves the lines
   // written so far. One stream holds what a reopening per line would write.
-  auto sample = platform::TextWriter::Create(drive, DosPath(kStandardTimeSample));
+  auto sample = platform::TextWriter::Create(drive, DosPath(files::kStandardTimeSample));
   if (!sample) {
-    host.MessageBox(sample.why());
-    return;
+    context.Fail(sample.why());
+    return items;
   }
-  auto horses = conversion::ReadIdList(drive, DosPath(kActiveHorseList));
+  auto horses = formats::ReadIdList(drive, DosPath(files::kActiveHorseList));
   if (!horses) {
     (void)sample->Close();
-    host.MessageBox(horses.why());
-    return;
+    context.Fail(horses.why());
+    return items;
   }
   std::string record;
   for (const std::string& id : *horses) {
-    form.List1.AddItem(ex::FileName(id));
-    auto file = RecordFile::Open(drive, DosPath(ex::kFolderDoubled, ex::FileName(id)), ex::kLength);
+    items.push_back(files::ExFileName(id));
+    auto file = RecordFile::Open(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
     if (!file) {
       (void)sample->Close();
-      host.MessageBox(file.why());
-      return;
+      context.Fail(file.why());
+      return items;
     }
     const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
     for (std::int64_t r = 1; r <= n; ++r) {
       if (platform::Status s = file->Read(r, record); !s) {
         (void)sample->Close();
-        host.MessageBox(s.why());
-        return;
+        context.Fail(s.why());
+        return items;
       }
       if (auto line = StandardTimeSample(record)) {
         if (platform::Status s = sample->WriteLine(*line); !s) {
-          host.MessageBox(s.why());
-          return;
+          context.Fail(s.why());
+          return items;
         }
       }
     }
     (void)file->Close();
   }
   if (platform::Status s = sample->Close(); !s) {
-    host.MessageBox(s.why());
-    return;
+    context.Fail(s.why());
+    return items;
   }
-  form.Text1.SetText("終わり");
+  context.SetStatus("終わり");
+  return items;
 }
 
 }  // namespace kvl::expanded

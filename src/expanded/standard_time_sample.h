@@ -6,20 +6,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "expanded/expanded_form.h"
+#include "expanded/expanded_state.h"
 #include "platform/text_file.h"
+#include "prep/step.h"
 
 namespace kvl::expanded {
-
-inline constexpr std::string_view kActiveHorseList = "C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat";
-inline constexpr std::string_view kStandardTimeSample = "C:\\KVLQM7DPROJECT\\KIJUNTIME.dat";
 
 // The sample line of one expanded record, or nothing when it does not
 // qualify (a birth year that is not a number does not).
 std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord);
 
-void RunHorseListAndSample(FormKVLQM7DEXPDSETUP2019& form);
+// Returns the items for List1, those added before a failure included.
+std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const ExpandedState& state);
 
 }  // namespace kvl::expanded

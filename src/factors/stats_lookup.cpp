@@ -1,5 +1,6 @@
 #include "factors/stats_lookup.h"
 
+#include "formats/files.h"
 #include "platform/record_file.h"
 
 namespace kvl::factors {
@@ -9,25 +10,25 @@ namespace ex = formats::ex;
 namespace {
 
 const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
-    {.path = "C:\\KVLQM7DPROJECT\\KISHUSEISEI.dat",
+    {.path = formats::files::kJockeyStats,
      .recordLength = person_stats::kLength,
      .keyField = person_stats::kPersonCode,
      .runKey = ex::kJockeyCode,
      .skipKeys = {"00000", "     "},
      .buffer = &FactorContext::JockeyStatsRec},
-    {.path = "C:\\KVLQM7DPROJECT\\CHOKYOSEISEI.dat",
+    {.path = formats::files::kTrainerStats,
      .recordLength = person_stats::kLength,
      .keyField = person_stats::kPersonCode,
      .runKey = ex::kTrainerCode,
      .skipKeys = {"00000", "     "},
      .buffer = &FactorContext::TrainerStatsRec},
-    {.path = "C:\\KVLQM7DPROJECT\\OPTION1N\\KYOSOBA.dat",
+    {.path = formats::files::kHorseSummaries,
      .recordLength = horse_summary::kLength,
      .keyField = horse_summary::kHorseId,
      .runKey = ex::kHorseId,
      .skipKeys = {"0000000000", "          "},
      .buffer = &FactorContext::HorseSummaryRec},
-    {.path = "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat",
+    {.path = formats::files::kSireStats,
      .recordLength = offspring_stats::kLength,
      .keyField = offspring_stats::kBreedingNumber,
      .runKey = ex::BlockBreedingNumber(0),

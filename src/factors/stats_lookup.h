@@ -12,18 +12,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "conversion/offspring_stats.h"
-#include "conversion/stats_records.h"
 #include "factors/factor_context.h"
+#include "formats/horse_summary.h"
+#include "formats/offspring_stats.h"
+#include "formats/person_stats.h"
 #include "platform/drive.h"
 #include "records/layout.h"
 
 namespace kvl::factors {
 
 // The statistics record layouts the factors read.
-namespace person_stats = conversion::person_stats;
-namespace horse_summary = conversion::horse_summary;
-namespace offspring_stats = conversion::offspring_stats;
+namespace person_stats = formats::person_stats;
+namespace horse_summary = formats::horse_summary;
+namespace offspring_stats = formats::offspring_stats;
 
 // The statistics files the factors look up.
 enum class StatsFile { kJockey, kTrainer, kHorse, kSire };

@@ -1,13 +1,11 @@
 // ExRecord, the expanded run record: 1325 bytes, one per entry of a listed
 // horse, joining the entry with its race, jockey, horse, pedigree, foal-order
 // and market data. Written by "計算", read by the viewer, the standard-time
-// sample, the category form and the margin scan of the main form. Header
-// only, so that readers outside this library can include it.
+// sample, the category form and the margin scan of the main form. The file
+// of a horse is files::kExFolder + files::ExFileName(horse id).
 #pragma once
 
 #include <array>
-#include <string>
-#include <string_view>
 
 #include "records/common.h"
 #include "records/layout.h"
@@ -15,12 +13,6 @@
 #include "records/se.h"
 
 namespace kvl::formats::ex {
-
-// The horse's file: the folder, then the horse id and "EX.dat". The build
-// and the readers also spell the folder with a doubled separator.
-inline constexpr std::string_view kFolder = "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\";
-inline constexpr std::string_view kFolderDoubled = "C:\\KVLQM7DPROJECT\\\\UMAGOTOEXSETUP\\";
-inline std::string FileName(std::string_view horseId) { return std::string(horseId) + "EX.dat"; }
 
 using records::Field;
 using records::Find;
@@ -34,103 +26,49 @@ inline constexpr auto kPedigreeBlockElement = std::to_array<Row>({
     Leaf("Birthplace", 20),
 });
 
-inline constexpr auto kRows = std::to_array<Row>({
-    Group("RecordId", 1, records::kRecordId),
-    Group("RaceId", 1, records::kRaceId),
-    Leaf("BracketNumber", 1),
-    Leaf("HorseNumber", 2),
-    Leaf("HorseId", 10),
-    Leaf("FoalOrder", 2),
-    Leaf("WeekdayCode", 1),
-    Leaf("SaleCode", 6),
-    Leaf("SaleOrganiser", 40),
-    Leaf("SaleName", 80),
-    Leaf("SaleStartDate", 8),
-    Leaf("SaleEndDate", 8),
-    Leaf("SaleAge", 1),
-    Leaf("SalePrice", 10),
-    Group("BirthDate", 1, records::kYmdDate),
-    Leaf("InvitedRegion", 20),
-    Leaf("BreederCode", 6),
-    Leaf("Birthplace", 20),
-    Group("PedigreeBlocks", 7, kPedigreeBlockElement),
-    Leaf("HorseName", 36),
-    Leaf("Spare", 1),
-    Leaf("HorseSymbolCode", 2),
-    Leaf("SexCode", 1),
-    Leaf("BreedCode", 1),
-    Leaf("CoatColorCode", 2),
-    Leaf("EastWestCode", 1),
-    Leaf("TrainerCode", 5),
-    Leaf("OwnerCode", 6),
-    Leaf("RacingColours", 60),
-    Leaf("WeightCarried", 3),
-    Leaf("WeightCarriedBefore", 3),
-    Leaf("BlinkerCode", 1),
-    Leaf("Reserved", 1),
-    Leaf("JockeyCode", 5),
-    Group("JockeyBirthDate", 1, records::kYmdDate),
-    Leaf("JockeySexCode", 1),
-    Leaf("JockeyInvitedRegion", 20),
-    Leaf("RidingQualificationCode", 1),
-    Leaf("JockeyCodeBefore", 5),
-    Leaf("JockeyShortName", 8),
-    Leaf("JockeyShortNameBefore", 8),
-    Leaf("ApprenticeCode", 1),
-    Leaf("ApprenticeCodeBefore", 1),
-    Leaf("BodyWeight", 3),
-    Leaf("BodyWeightChangeSign", 1),
-    Leaf("BodyWeightChange", 3),
-    Leaf("AbnormalityCode", 1),
-    Leaf("ArrivalOrder", 2),
-    Leaf("FinalOrder", 2),
-    Leaf("DeadHeatCode", 1),
-    Leaf("DeadHeatCount", 1),
-    Leaf("FinishTime", 4),
-    Leaf("MarginCode", 3),
-    Leaf("MarginCodePlus", 3),
-    Leaf("MarginCodePlusPlus", 3),
-    Leaf("Corner1Order", 2),
-    Leaf("Corner2Order", 2),
-    Leaf("Corner3Order", 2),
-    Leaf("Corner4Order", 2),
-    Leaf("WinOdds", 4),
-    Leaf("WinPopularity", 2),
-    Leaf("WonPrizeMoney", 8),
-    Leaf("WonAddedMoney", 8),
-    Leaf("Reserved", 3),
-    Leaf("Reserved", 3),
-    Leaf("HorseLast4FurlongTime", 3),
-    Leaf("HorseLast3FurlongTime", 3),
-    Leaf("TimeDifference", 4),
-    Leaf("GradeCode", 1),
-    Leaf("GradeCodeBefore", 1),
-    Group("RaceConditions", 1, records::ra::kRaceConditionsElement),
-    Leaf("Distance", 4),
-    Leaf("DistanceBefore", 4),
-    Leaf("TrackCode", 2),
-    Leaf("TrackCodeBefore", 2),
-    Leaf("CourseKind", 2),
-    Leaf("CourseKindBefore", 2),
-    Group("PrizeMoney", 7, records::ra::kAmountElement),
-    Group("PrizeMoneyBefore", 5, records::ra::kAmountElement),
-    Group("AddedMoney", 5, records::ra::kAmountElement),
-    Group("AddedMoneyBefore", 3, records::ra::kAmountElement),
-    Leaf("PostTime", 4),
-    Leaf("PostTimeBefore", 4),
-    Leaf("RegisteredCount", 2),
-    Leaf("StarterCount", 2),
-    Leaf("FinisherCount", 2),
-    Group("WeatherAndGoing", 1, records::ra::kWeatherAndGoingElement),
-    Group("LapTimes", 25, records::ra::kLapTimeElement),
-    Leaf("JumpMileTime", 4),
-    Leaf("RaceFirst3FurlongTime", 3),
-    Leaf("RaceFirst4FurlongTime", 3),
-    Leaf("RaceLast3FurlongTime", 3),
-    Leaf("RaceLast4FurlongTime", 3),
-    Group("CornerPassing", 4, records::ra::kCornerPassingElement),
-    Leaf("RecordEnd", 2),
-});
+inline constexpr auto kRows = records::Concat(
+    records::se::kEntryKeyRows,
+    std::to_array<Row>({
+        Leaf("FoalOrder", 2),
+        Leaf("WeekdayCode", 1),
+        Leaf("SaleCode", 6),
+        Leaf("SaleOrganiser", 40),
+        Leaf("SaleName", 80),
+        Leaf("SaleStartDate", 8),
+        Leaf("SaleEndDate", 8),
+        Leaf("SaleAge", 1),
+        Leaf("SalePrice", 10),
+        Group("BirthDate", 1, records::kYmdDate),
+        Leaf("InvitedRegion", 20),
+        Leaf("BreederCode", 6),
+        Leaf("Birthplace", 20),
+        Group("PedigreeBlocks", 7, kPedigreeBlockElement),
+        Leaf("HorseName", 36),
+        Leaf("Spare", 1),
+    }),
+    records::se::kHorseCodeRows,
+    std::to_array<Row>({
+        Leaf("EastWestCode", 1),
+        Leaf("TrainerCode", 5),
+        Leaf("OwnerCode", 6),
+        Leaf("RacingColours", 60),
+    }),
+    records::se::kWeightAndJockeyRows,
+    std::to_array<Row>({
+        Group("JockeyBirthDate", 1, records::kYmdDate),
+        Leaf("JockeySexCode", 1),
+        Leaf("JockeyInvitedRegion", 20),
+        Leaf("RidingQualificationCode", 1),
+    }),
+    records::se::kRideAndResultRows,
+    std::to_array<Row>({
+        Leaf("TimeDifference", 4),
+    }),
+    records::ra::kGradeAndConditionsRows,
+    records::ra::kCourseAndRunningRows,
+    std::to_array<Row>({
+        Leaf("RecordEnd", 2),
+    }));
 
 inline constexpr int kLength = records::StoredLength(kRows);
 static_assert(kLength == 1325);

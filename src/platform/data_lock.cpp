@@ -10,8 +10,8 @@
 
 namespace kvl::platform {
 
-Result<DataFolderLock> DataFolderLock::Take(Drive& drive) {
-  const DosPath path(kDataLockFile);
+Result<DataFolderLock> DataFolderLock::Take(Drive& drive, const DosPath& lockFile) {
+  const DosPath& path = lockFile;
   auto host = drive.Resolve(path);
   if (!host) return host.status();
   const std::string cannot = "ロックファイルを開けませんでした: " + path.Spelling();
@@ -47,7 +47,7 @@ DataFolderLock::~DataFolderLock() {
 
 Status DataFolderSteps::Enter() {
   drive_.DropReplacedFolders();
-  auto lock = DataFolderLock::Take(drive_);
+  auto lock = DataFolderLock::Take(drive_, lockFile_);
   if (!lock) return lock.status();
   lock_.emplace(std::move(*lock));
   return Status::Ok();

@@ -14,16 +14,14 @@
 
 namespace kvl::platform {
 
-// The lock file. It is created when missing; an existing one is only opened
-// for reading, which is enough for the lock.
-inline constexpr std::string_view kDataLockFile = "C:\\KVLQM7DPROJECT\\.kvl.lock";
-
 class DataFolderLock {
  public:
   // Takes the lock without waiting. Fails with "データフォルダは別のプログラムが
   // 使用中です: <host folder>" when another open file holds it, or saying the
   // lock file cannot be opened, with the reason.
-  static Result<DataFolderLock> Take(Drive& drive);
+  // The lock file is created when missing; an existing one is only opened
+  // for reading, which is enough for the lock.
+  static Result<DataFolderLock> Take(Drive& drive, const DosPath& lockFile);
 
   DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   DataFolderLock& operator=(DataFolderLock&& other) noexcept;
@@ -42,12 +40,13 @@ class DataFolderLock {
 // is released when the step ends.
 class DataFolderSteps : public StepGuard {
  public:
-  explicit DataFolderSteps(Drive& drive) : drive_(drive) {}
+  DataFolderSteps(Drive& drive, DosPath lockFile) : drive_(drive), lockFile_(std::move(lockFile)) {}
   Status Enter() override;
   void Leave() override;
 
  private:
   Drive& drive_;
+  DosPath lockFile_;
   std::optional<DataFolderLock> lock_;
 };
 

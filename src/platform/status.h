@@ -1,6 +1,7 @@
 // Failure is a value: a step decides at each call what a failure means.
 #pragma once
 
+#include <cassert>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,7 +30,11 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  Result(Status failure) : why_(failure.why()) {}  // NOLINT
+  // A failure; an OK status here is a fault of the caller, which a debug
+  // build stops at and a release build reports as an internal error.
+  Result(Status failure) : why_(failure.ok() ? "internal error" : failure.why()) {  // NOLINT
+    assert(!failure.ok() && "Result made from an OK status");
+  }
 
   bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }

@@ -22,21 +22,20 @@ namespace kvl::records {
 struct StoredKind {
   std::string_view kind;  // "RA", "SE", ...
   const Layout* layout;
-  std::string_view rawPath;  // as the program names it
-  int slot;                  // 1 to 9
-  int recordLength;          // stored bytes, CR LF included
+  int slot;          // 1 to 9; formats/files.h names the raw file of each slot
+  int recordLength;  // stored bytes, CR LF included
 };
 
 inline constexpr std::array<StoredKind, 9> kStoredKinds = {{
-    {"RA", &ra::kLayout, "C:\\KVLQM7DPROJECT\\RA20200101.dat", 1, ra::kLength},
-    {"SE", &se::kLayout, "C:\\KVLQM7DPROJECT\\SE20200101.dat", 2, se::kLength},
-    {"UM", &um::kLayout, "C:\\KVLQM7DPROJECT\\UM20200101.dat", 3, um::kLength},
-    {"HN", &hn::kLayout, "C:\\KVLQM7DPROJECT\\HN20200101.dat", 4, hn::kLength},
-    {"KS", &ks::kLayout, "C:\\KVLQM7DPROJECT\\KS20200101.dat", 5, ks::kLength},
-    {"SK", &sk::kLayout, "C:\\KVLQM7DPROJECT\\SK20200101.dat", 6, sk::kLength},
-    {"CH", &ch::kLayout, "C:\\KVLQM7DPROJECT\\CH20200101.dat", 7, ch::kLength},
-    {"BR", &br::kLayout, "C:\\KVLQM7DPROJECT\\BR20200101.dat", 8, br::kLength},
-    {"BN", &bn::kLayout, "C:\\KVLQM7DPROJECT\\BN20200101.dat", 9, bn::kLength},
+    {"RA", &ra::kLayout, 1, ra::kLength},
+    {"SE", &se::kLayout, 2, se::kLength},
+    {"UM", &um::kLayout, 3, um::kLength},
+    {"HN", &hn::kLayout, 4, hn::kLength},
+    {"KS", &ks::kLayout, 5, ks::kLength},
+    {"SK", &sk::kLayout, 6, sk::kLength},
+    {"CH", &ch::kLayout, 7, ch::kLength},
+    {"BR", &br::kLayout, 8, br::kLength},
+    {"BN", &bn::kLayout, 9, bn::kLength},
 }};
 
 // The stored kind whose two-character kind text is exactly `kind`, or null.
@@ -48,15 +47,11 @@ constexpr const StoredKind* FindStoredKind(std::string_view kind) {
 }
 
 namespace detail {
-// Slots count from 1; each raw file is named after its kind.
+// Slots count from 1.
 constexpr bool KindsAgree() {
-  constexpr std::string_view folder = "C:\\KVLQM7DPROJECT\\";
   int slot = 0;
-  for (const StoredKind& k : kStoredKinds) {
+  for (const StoredKind& k : kStoredKinds)
     if (k.slot != ++slot || k.layout->kind != k.kind || k.layout->storedLength != k.recordLength) return false;
-    if (!k.rawPath.starts_with(folder) || k.rawPath.substr(folder.size(), 2) != k.kind) return false;
-    if (!k.rawPath.ends_with("20200101.dat")) return false;
-  }
   return true;
 }
 }  // namespace detail

@@ -4,6 +4,7 @@
 // constants that each kind's header derives from its rows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -46,6 +47,16 @@ constexpr Row Narrowed(std::string_view name, Narrowing rule) {
 
 constexpr Row Group(std::string_view name, int count, std::span<const Row> element) {
   return Row{name, 0, 0, Narrowing::kNone, count, element};
+}
+
+// The rows of several tables one after the other: a layout that shares a
+// run of rows with another names that run once.
+template <std::size_t... N>
+constexpr std::array<Row, (N + ...)> Concat(const std::array<Row, N>&... parts) {
+  std::array<Row, (N + ...)> rows{};
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), rows.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+  return rows;
 }
 
 // A field's place in the stored record (0-based offset, width in bytes).

@@ -56,14 +56,15 @@ inline constexpr auto kCornerPassingElement = std::to_array<Row>({
     Leaf("PassingOrder", 70),
 });
 
-inline constexpr auto kRows = std::to_array<Row>({
-    Group("RecordId", 1, kRecordId),
-    Group("RaceId", 1, kRaceId),
-    Group("RaceInfo", 1, kRaceInfoElement),
+// The rows the expanded record shares with the race: the grade and
+// conditions, and the course through the corner passings.
+inline constexpr auto kGradeAndConditionsRows = std::to_array<Row>({
     Leaf("GradeCode", 1),
     Leaf("GradeCodeBefore", 1),
     Group("RaceConditions", 1, kRaceConditionsElement),
-    Leaf("ConditionName", 60),
+});
+
+inline constexpr auto kCourseAndRunningRows = std::to_array<Row>({
     Leaf("Distance", 4),
     Leaf("DistanceBefore", 4),
     Leaf("TrackCode", 2),
@@ -87,9 +88,23 @@ inline constexpr auto kRows = std::to_array<Row>({
     Leaf("RaceLast3FurlongTime", 3),
     Leaf("RaceLast4FurlongTime", 3),
     Group("CornerPassing", 4, kCornerPassingElement),
-    Leaf("CourseRecordFlag", 1),
-    Leaf("RecordEnd", 2),
 });
+
+inline constexpr auto kRows = Concat(
+    std::to_array<Row>({
+        Group("RecordId", 1, kRecordId),
+        Group("RaceId", 1, kRaceId),
+        Group("RaceInfo", 1, kRaceInfoElement),
+    }),
+    kGradeAndConditionsRows,
+    std::to_array<Row>({
+        Leaf("ConditionName", 60),
+    }),
+    kCourseAndRunningRows,
+    std::to_array<Row>({
+        Leaf("CourseRecordFlag", 1),
+        Leaf("RecordEnd", 2),
+    }));
 
 inline constexpr int kLength = StoredLength(kRows);
 inline constexpr int kDeliveredLength = DeliveredLength(kRows);

@@ -14,30 +14,32 @@ inline constexpr auto kRivalHorseElement = std::to_array<Row>({
     Leaf("HorseName", 36),
 });
 
-inline constexpr auto kRows = std::to_array<Row>({
+// The rows the expanded record shares with the entry: its opening run,
+// the horse's codes, the weight and jockey, the ride and its result.
+inline constexpr auto kEntryKeyRows = std::to_array<Row>({
     Group("RecordId", 1, kRecordId),
     Group("RaceId", 1, kRaceId),
     Leaf("BracketNumber", 1),
     Leaf("HorseNumber", 2),
     Leaf("HorseId", 10),
-    Leaf("HorseName", 36),
+});
+
+inline constexpr auto kHorseCodeRows = std::to_array<Row>({
     Leaf("HorseSymbolCode", 2),
     Leaf("SexCode", 1),
     Leaf("BreedCode", 1),
     Leaf("CoatColorCode", 2),
-    Leaf("HorseAge", 2),
-    Leaf("EastWestCode", 1),
-    Leaf("TrainerCode", 5),
-    Leaf("TrainerShortName", 8),
-    Leaf("OwnerCode", 6),
-    Leaf("OwnerName", 64),
-    Leaf("RacingColours", 60),
-    Leaf("Reserved", 60),
+});
+
+inline constexpr auto kWeightAndJockeyRows = std::to_array<Row>({
     Leaf("WeightCarried", 3),
     Leaf("WeightCarriedBefore", 3),
     Leaf("BlinkerCode", 1),
     Leaf("Reserved", 1),
     Leaf("JockeyCode", 5),
+});
+
+inline constexpr auto kRideAndResultRows = std::to_array<Row>({
     Leaf("JockeyCodeBefore", 5),
     Leaf("JockeyShortName", 8),
     Leaf("JockeyShortNameBefore", 8),
@@ -67,17 +69,37 @@ inline constexpr auto kRows = std::to_array<Row>({
     Leaf("Reserved", 3),
     Leaf("HorseLast4FurlongTime", 3),
     Leaf("HorseLast3FurlongTime", 3),
-    Group("RivalHorses", 3, kRivalHorseElement),
-    Leaf("TimeDifference", 4),
-    Leaf("CourseRecordFlag", 1),
-    Leaf("PredictionKind", 1),
-    Leaf("PredictedTime", 5),
-    Leaf("PredictedErrorPlus", 4),
-    Leaf("PredictedErrorMinus", 4),
-    Leaf("PredictedOrder", 2),
-    Leaf("RunningStyleJudgement", 1),
-    Leaf("RecordEnd", 2),
 });
+
+inline constexpr auto kRows = Concat(
+    kEntryKeyRows,
+    std::to_array<Row>({
+        Leaf("HorseName", 36),
+    }),
+    kHorseCodeRows,
+    std::to_array<Row>({
+        Leaf("HorseAge", 2),
+        Leaf("EastWestCode", 1),
+        Leaf("TrainerCode", 5),
+        Leaf("TrainerShortName", 8),
+        Leaf("OwnerCode", 6),
+        Leaf("OwnerName", 64),
+        Leaf("RacingColours", 60),
+        Leaf("Reserved", 60),
+    }),
+    kWeightAndJockeyRows, kRideAndResultRows,
+    std::to_array<Row>({
+        Group("RivalHorses", 3, kRivalHorseElement),
+        Leaf("TimeDifference", 4),
+        Leaf("CourseRecordFlag", 1),
+        Leaf("PredictionKind", 1),
+        Leaf("PredictedTime", 5),
+        Leaf("PredictedErrorPlus", 4),
+        Leaf("PredictedErrorMinus", 4),
+        Leaf("PredictedOrder", 2),
+        Leaf("RunningStyleJudgement", 1),
+        Leaf("RecordEnd", 2),
+    }));
 
 inline constexpr int kLength = StoredLength(kRows);
 inline constexpr int kDeliveredLength = DeliveredLength(kRows);

@@ -6,18 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "conversion/encodings.h"
 #include "conversion/main_form.h"
-#include "conversion/stats_records.h"
 #include "fixture.h"
+#include "formats/horse_summary.h"
+#include "formats/jockey_course_day.h"
+#include "prep/encodings.h"
 #include "records/se.h"
 
 namespace kvl::conversion {
+
+using prep::Rate6;
 namespace {
 
 namespace se = records::se;
-namespace hs = horse_summary;
-namespace jcd = jockey_course_day;
+namespace hs = formats::horse_summary;
+namespace jcd = formats::jockey_course_day;
 using testing::DataFolder;
 using testing::RecordBuilder;
 

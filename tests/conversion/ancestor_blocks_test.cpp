@@ -7,6 +7,8 @@
 #include "pedigree_fixture.h"
 
 namespace kvl::conversion {
+
+using formats::kAllRacesGroup;
 namespace {
 
 using testing::RaceHorse;
@@ -21,7 +23,7 @@ std::string Horse(int firsts) {
 
 std::string BlockOf(int firsts) {
   std::string block;
-  AppendPerformanceBlock(Horse(firsts), block);
+  formats::AppendPerformanceBlock(Horse(firsts), block);
   return block;
 }
 

@@ -13,7 +13,7 @@
 namespace kvl::conversion {
 namespace {
 
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 namespace um = records::um;
 using testing::Counts;
 using testing::DataFolder;
@@ -68,7 +68,7 @@ constexpr GroupCase kGroups[25] = {
 // One ancestor step: where its ancestors stand and the files it writes.
 struct AncestorCase {
   const char* name;  // of the test
-  void (*step)(StepContext&);
+  void (*step)(prep::StepContext&, FormStorage&);
   const char* ancestor;  // of the three offspring with statistics
   const char* other;     // of one winner
   const char* idle;      // listed, without race horses
@@ -135,7 +135,7 @@ void WriteData(const DataFolder& data) {
 
 std::string Block(const std::string& umRecord) {
   std::string block;
-  AppendPerformanceBlock(umRecord, block);
+  formats::AppendPerformanceBlock(umRecord, block);
   return block;
 }
 

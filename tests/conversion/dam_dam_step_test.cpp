@@ -13,7 +13,7 @@
 namespace kvl::conversion {
 namespace {
 
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 using testing::DataFolder;
 using testing::IdLines;
 using testing::Lines;

@@ -164,10 +164,10 @@ TEST(Deduplication, ComparedPrefixWithDescendingSort) {
       .outputFile = "C:\\KVLQM7DPROJECT\\PNEW.dat",
       .deleteOutputFirst = true,
   };
-  StepContext context = data.Context();
-  FailureLog failures(data.drive());
+  prep::StepContext context = data.Context();
+  prep::FailureLog failures(data.drive());
   std::vector<int> seen;
-  const DedupResult result = Deduplicate(context, row, failures, [&](std::int32_t n, std::string_view r) {
+  const DedupResult result = Deduplicate(context, data.form(), row, failures, [&](std::int32_t n, std::string_view r) {
     seen.push_back(n);
     EXPECT_EQ(r, raw[static_cast<std::size_t>(n - 1)]);
   });

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/step.h"
+#include "conversion/form_storage.h"
 #include "platform/drive.h"
+#include "prep/step.h"
 #include "records/layout.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
@@ -76,12 +77,12 @@ class DataFolder {
     return out;
   }
 
-  StepContext Context() {
-    return StepContext(drive_, host_, form_, [this](std::string text) { status_ = std::move(text); });
+  prep::StepContext Context() {
+    return prep::StepContext(drive_, host_, [this](std::string text) { status_ = std::move(text); });
   }
-  void Run(void (*step)(StepContext&)) {
-    StepContext context = Context();
-    step(context);
+  void Run(void (*step)(prep::StepContext&, FormStorage&)) {
+    prep::StepContext context = Context();
+    step(context, form_);
   }
 
   platform::Drive& drive() { return drive_; }

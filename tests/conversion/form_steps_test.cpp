@@ -4,8 +4,10 @@
 #include <string>
 
 #include "conversion/main_form.h"
-#include "conversion/stats_records.h"
 #include "fixture.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/horse_summary.h"
+#include "formats/person_stats.h"
 #include "records/bn.h"
 #include "records/br.h"
 #include "records/ch.h"
@@ -84,10 +86,10 @@ TEST(FormSteps, ButtonsRunTheStepsAndShowTheirStatus) {
   EXPECT_EQ(data.ReadRecords("RA20200101NEW.dat", records::ra::kLength).size(), 1u);
   EXPECT_EQ(data.ReadRecords("SE20200101NEW.dat", records::se::kLength).size(), 2u);
   EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"2019100001\"\r\n\"2019100002\"\r\n");
-  EXPECT_EQ(data.ReadFile("OPTION1N/KYOSOBA.dat").size(), 2u * horse_summary::kLength);
+  EXPECT_EQ(data.ReadFile("OPTION1N/KYOSOBA.dat").size(), 2u * formats::horse_summary::kLength);
   EXPECT_EQ(data.ReadFile("KISHUNUM20200101.dat"), "\"00001\"\r\n");
-  EXPECT_EQ(data.ReadFile("CHOKYOSEISEI.dat").size(), static_cast<std::size_t>(person_stats::kLength));
-  EXPECT_EQ(data.ReadFile("BANUSISEISEI.dat").size(), 2u * breeder_owner_stats::kLength);
+  EXPECT_EQ(data.ReadFile("CHOKYOSEISEI.dat").size(), static_cast<std::size_t>(formats::person_stats::kLength));
+  EXPECT_EQ(data.ReadFile("BANUSISEISEI.dat").size(), 2u * formats::breeder_owner_stats::kLength);
   EXPECT_EQ(form.storage().RecordCount, 2);
 }
 

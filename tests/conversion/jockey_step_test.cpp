@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "conversion/stats_records.h"
 #include "fixture.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/horse_summary.h"
+#include "formats/person_stats.h"
 #include "records/ks.h"
 
 namespace kvl::conversion {
 namespace {
 
 namespace ks = records::ks;
-namespace ps = person_stats;
+namespace ps = formats::person_stats;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;

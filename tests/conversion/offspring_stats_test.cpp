@@ -9,9 +9,11 @@
 #include "pedigree_fixture.h"
 
 namespace kvl::conversion {
+
+using formats::PerformanceValues;
 namespace {
 
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 using testing::FieldOf;
 
 TEST(OffspringStats, AncestorWithoutBlocksGetsZeroTexts) {

@@ -35,11 +35,11 @@ TEST(PedigreeForm, ButtonsRunTheStepsInTheirOrder) {
   form.Command5.Click();
   EXPECT_EQ(form.Text1.text(), "SK 終わり  3");
   EXPECT_EQ(data.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"22200001", "22200002"}));
-  EXPECT_EQ(data.ReadFile("OPTION1N/STALLION.dat").size(), 2u * offspring_stats::kLength);
+  EXPECT_EQ(data.ReadFile("OPTION1N/STALLION.dat").size(), 2u * formats::offspring_stats::kLength);
   form.Command4.Click();
   EXPECT_EQ(form.Text1.text(), "SK 終わり  3");
   EXPECT_EQ(data.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001"}));
-  EXPECT_EQ(data.ReadFile("OPTION1N/HAHAUMA.dat").size(), static_cast<std::size_t>(offspring_stats::kLength));
+  EXPECT_EQ(data.ReadFile("OPTION1N/HAHAUMA.dat").size(), static_cast<std::size_t>(formats::offspring_stats::kLength));
   form.Command7.Click();
   EXPECT_EQ(form.Text1.text(), "HN 終わり  2 2");
   EXPECT_EQ(form.storage().RecordCount, 2);

@@ -1,4 +1,5 @@
-#include "conversion/performance.h"
+#include "conversion/summary_texts.h"
+#include "formats/performance_block.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,13 @@
 #include "records/um.h"
 
 namespace kvl::conversion {
+
+using formats::AppendPerformanceBlock;
+using formats::AppendPerformanceTotals;
+using formats::PerformanceValues;
+using formats::ReadPerformanceBlock;
+using formats::ReadPerformanceTotals;
+using formats::kCentralGroup;
 namespace {
 
 namespace um = records::um;
@@ -165,7 +173,7 @@ TEST(PerformanceTotals, NegativeNumbersAndExtraLines) {
 TEST(PerformanceValues, DerivedTextsOfAGroup) {
   PerformanceValues v;
   // All races: 3 wins, 2 seconds, 2 thirds in 10 starts.
-  const int a = kAllRacesGroup;
+  const int a = formats::kAllRacesGroup;
   v(a) = 3, v(a + 1) = 2, v(a + 2) = 2, v(a + 5) = 3;
   EXPECT_EQ(Top3Rate(v, a), "069999");
   EXPECT_EQ(Top2Rate(v, a), "050000");
@@ -177,8 +185,8 @@ TEST(PerformanceValues, DerivedTextsOfAGroup) {
   EXPECT_EQ(RunningStyleOf(v), "0000");
   v(151) = 1, v(153) = 3;
   EXPECT_EQ(RunningStyleOf(v), "1300");
-  EXPECT_EQ(kJumpGroup, 37);
-  EXPECT_EQ(GroupStart(24), 145);
+  EXPECT_EQ(formats::kJumpGroup, 37);
+  EXPECT_EQ(formats::GroupStart(24), 145);
 }
 
 // The statistics take each block's values without reading the file back:
@@ -199,7 +207,7 @@ TEST(PerformanceBlock, ValuesOfARecordAreWhatTheFileReadsBackAs) {
   platform::ValueReader in(block);
   PerformanceValues read;
   ASSERT_TRUE(ReadPerformanceBlock(in, read));
-  EXPECT_EQ(PerformanceValuesOf(r.bytes()), read);
+  EXPECT_EQ(formats::PerformanceValuesOf(r.bytes()), read);
 }
 
 }  // namespace

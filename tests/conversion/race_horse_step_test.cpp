@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "conversion/stats_records.h"
 #include "fixture.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/horse_summary.h"
+#include "formats/person_stats.h"
 #include "records/um.h"
 
 namespace kvl::conversion {
 namespace {
 
 namespace um = records::um;
-namespace hs = horse_summary;
+namespace hs = formats::horse_summary;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;

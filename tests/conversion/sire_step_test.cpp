@@ -11,7 +11,7 @@
 namespace kvl::conversion {
 namespace {
 
-namespace os = offspring_stats;
+namespace os = formats::offspring_stats;
 namespace um = records::um;
 using testing::DataFolder;
 using testing::FieldOf;

@@ -330,7 +330,7 @@ std::map<std::string, ReferenceFile> ReferenceSplit(const SplitRow& row, const s
 
 struct RandomCase {
   const SplitRow* row;
-  void (*step)(StepContext&);
+  void (*step)(prep::StepContext&, FormStorage&);
   std::string idList, sourceFile, folder;
   records::Field marker;
   std::vector<std::string> entities;  // the last is never listed

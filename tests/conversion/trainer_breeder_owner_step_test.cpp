@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/stats_records.h"
 #include "fixture.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/horse_summary.h"
+#include "formats/person_stats.h"
 #include "records/bn.h"
 #include "records/br.h"
 #include "records/ch.h"
@@ -18,8 +20,8 @@ namespace {
 namespace ch = records::ch;
 namespace br = records::br;
 namespace bn = records::bn;
-namespace ps = person_stats;
-namespace bos = breeder_owner_stats;
+namespace ps = formats::person_stats;
+namespace bos = formats::breeder_owner_stats;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;

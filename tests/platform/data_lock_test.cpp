@@ -14,6 +14,8 @@
 namespace kvl::platform {
 namespace {
 
+constexpr const char* kLockFile = "C:\\KVLQM7DPROJECT\\.kvl.lock";
+
 namespace fs = std::filesystem;
 using kvl::testing::TempDir;
 
@@ -35,14 +37,14 @@ class DataLockTest : public ::testing::Test {
 
 TEST_F(DataLockTest, OneHolderAtATime) {
   {
-    auto first = DataFolderLock::Take(drive);
+    auto first = DataFolderLock::Take(drive, kLockFile);
     ASSERT_TRUE(first) << first.why();
     EXPECT_TRUE(fs::exists(Data() / ".kvl.lock"));
-    auto second = DataFolderLock::Take(drive);
+    auto second = DataFolderLock::Take(drive, kLockFile);
     ASSERT_FALSE(second);
     EXPECT_EQ(second.why(), Busy());
   }
-  EXPECT_TRUE(DataFolderLock::Take(drive));  // released with the first
+  EXPECT_TRUE(DataFolderLock::Take(drive, kLockFile));  // released with the first
 }
 
 TEST_F(DataLockTest, AnotherProcessHoldingItKeepsTheStepOut) {
@@ -53,7 +55,7 @@ TEST_F(DataLockTest, AnotherProcessHoldingItKeepsTheStepOut) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     Drive own(dir.path());
-    auto lock = DataFolderLock::Take(own);
+    auto lock = DataFolderLock::Take(own, kLockFile);
     const char c = lock ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     char wait;
@@ -63,26 +65,26 @@ TEST_F(DataLockTest, AnotherProcessHoldingItKeepsTheStepOut) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
-  auto mine = DataFolderLock::Take(drive);
+  auto mine = DataFolderLock::Take(drive, kLockFile);
   EXPECT_FALSE(mine);
   EXPECT_EQ(mine.why(), Busy());
   (void)!::write(done[1], "x", 1);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(DataFolderLock::Take(drive));
+  EXPECT_TRUE(DataFolderLock::Take(drive, kLockFile));
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 TEST_F(DataLockTest, AnExistingLockFileIsOnlyRead) {
   kvl::testing::WriteBytes(Data() / ".KVL.LOCK", "");
   ::chmod((Data() / ".KVL.LOCK").c_str(), 0444);
-  EXPECT_TRUE(DataFolderLock::Take(drive));
+  EXPECT_TRUE(DataFolderLock::Take(drive, kLockFile));
   EXPECT_FALSE(fs::exists(Data() / ".kvl.lock"));  // the existing spelling serves
 }
 
 TEST_F(DataLockTest, ALockFileThatCannotBeOpenedIsSaid) {
   fs::remove(Data());
-  auto lock = DataFolderLock::Take(drive);
+  auto lock = DataFolderLock::Take(drive, kLockFile);
   ASSERT_FALSE(lock);
   EXPECT_EQ(lock.why(), "ロックファイルを開けませんでした: C:\\KVLQM7DPROJECT\\.kvl.lock（ありません）");
 }
@@ -105,16 +107,16 @@ class GuardedStepTest : public DataLockTest {
     host.SetStepGuard(&steps);
   }
   kvl::testing::FakeHost host;
-  DataFolderSteps steps{drive};
+  DataFolderSteps steps{drive, kLockFile};
   TwoSteps form{host};
 };
 
 TEST_F(GuardedStepTest, AStepHoldsTheLockWhileItRunsOnly) {
   bool heldDuring = false;
-  form.Command1.onClick = [&] { heldDuring = !DataFolderLock::Take(drive); };
+  form.Command1.onClick = [&] { heldDuring = !DataFolderLock::Take(drive, kLockFile); };
   form.Command1.Click();
   EXPECT_TRUE(heldDuring);
-  EXPECT_TRUE(DataFolderLock::Take(drive));  // released after the step
+  EXPECT_TRUE(DataFolderLock::Take(drive, kLockFile));  // released after the step
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -154,7 +156,7 @@ TEST_F(GuardedStepTest, AStepEndedByAnExceptionGivesTheLockBack) {
   form.Command1.Click();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "RA(レース） を中断しました: メモリが足りません");
-  EXPECT_TRUE(DataFolderLock::Take(drive));
+  EXPECT_TRUE(DataFolderLock::Take(drive, kLockFile));
 }
 
 // A file copied into a folder while the program was idle is found by the

@@ -20,22 +20,18 @@ TEST(StoredKinds, FoundByTheirExactKind) {
     std::string_view kind;
     int slot;
     int length;
-    std::string_view path;
   };
   const Case cases[] = {
-      {"RA", 1, 1272, "C:\\KVLQM7DPROJECT\\RA20200101.dat"}, {"SE", 2, 555, "C:\\KVLQM7DPROJECT\\SE20200101.dat"},
-      {"UM", 3, 1577, "C:\\KVLQM7DPROJECT\\UM20200101.dat"}, {"HN", 4, 245, "C:\\KVLQM7DPROJECT\\HN20200101.dat"},
-      {"KS", 5, 4161, "C:\\KVLQM7DPROJECT\\KS20200101.dat"}, {"SK", 6, 178, "C:\\KVLQM7DPROJECT\\SK20200101.dat"},
-      {"CH", 7, 3850, "C:\\KVLQM7DPROJECT\\CH20200101.dat"}, {"BR", 8, 537, "C:\\KVLQM7DPROJECT\\BR20200101.dat"},
-      {"BN", 9, 477, "C:\\KVLQM7DPROJECT\\BN20200101.dat"},
+      {"RA", 1, 1272}, {"SE", 2, 555}, {"UM", 3, 1577}, {"HN", 4, 245}, {"KS", 5, 4161},
+      {"SK", 6, 178},  {"CH", 7, 3850}, {"BR", 8, 537},  {"BN", 9, 477},
   };
+
   for (const Case& c : cases) {
     const StoredKind* k = FindStoredKind(c.kind);
     ASSERT_NE(k, nullptr) << c.kind;
     EXPECT_EQ(k->slot, c.slot) << c.kind;
     EXPECT_EQ(k->recordLength, c.length) << c.kind;
     EXPECT_EQ(k->layout->storedLength, c.length) << c.kind;
-    EXPECT_EQ(k->rawPath, c.path) << c.kind;
   }
   for (std::string_view other : {"HS", "ra", "R", "RAX", "", "O1"}) EXPECT_EQ(FindStoredKind(other), nullptr) << other;
 }

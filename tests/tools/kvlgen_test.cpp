@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/sjis.h"
 #include "records/cut.h"
@@ -23,6 +24,12 @@
 
 namespace kvl::records {
 namespace {
+
+// The name of a stored kind's raw file in the data folder.
+std::string RawFileName(const StoredKind& kind) {
+  const std::string_view path = formats::files::kRawFiles[static_cast<std::size_t>(kind.slot - 1)];
+  return std::string(path.substr(path.rfind('\\') + 1));
+}
 
 namespace fs = std::filesystem;
 using kvl::testing::ReadBytes;
@@ -252,7 +259,7 @@ TEST_F(Generated, ExpectedRawFilesAreTheDeliveredRecordsCutAndBuilt) {
       built += record;
       ++n;
     }
-    const std::string name = std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1));
+    const std::string name = RawFileName(kind);
     const std::string& expected = Expected(name);
     EXPECT_GT(n, 0) << name;
     EXPECT_EQ(expected.size(), built.size()) << name;
@@ -268,7 +275,7 @@ TEST_F(Generated, ExpectedRawFilesAreTheDeliveredRecordsCutAndBuilt) {
 class Stored : public Generated {
  protected:
   static std::vector<std::string_view> Of(const StoredKind& kind) {
-    return Split(Expected(std::string(kind.rawPath.substr(kind.rawPath.rfind('\\') + 1))), kind.recordLength);
+    return Split(Expected(RawFileName(kind)), kind.recordLength);
   }
   static std::vector<std::string_view> Of(std::string_view kind) { return Of(*FindStoredKind(kind)); }
   template <typename F>

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/files.h"
 #include "kvlgen/calendar.h"
 #include "kvlgen/output.h"
 #include "kvlgen/versions.h"
@@ -29,8 +30,8 @@ namespace {
 enum StoredKind : int { kRa, kSe, kUm, kHn, kKs, kSk, kCh, kBr, kBn, kHs };
 
 std::string RawFileName(int kind) {
-  if (kind == kHs) return "HS20200101.dat";
-  const std::string_view path = rec::kStoredKinds[static_cast<std::size_t>(kind)].rawPath;
+  const std::string_view path =
+      kind == kHs ? kvl::formats::files::kHsRaw : kvl::formats::files::kRawFiles[static_cast<std::size_t>(kind)];
   return std::string(path.substr(path.rfind('\\') + 1));
 }
 

@@ -1,0 +1,12 @@
+// kvlprep as its front ends see it: the main form, which opens the
+// expanded-data form and the category form, and those two for the help text
+// and the word check.
+#pragma once
+
+#include "app/program.h"
+
+namespace kvl::app {
+
+Program KvlprepProgram();
+
+}  // namespace kvl::app

@@ -1,0 +1,114 @@
+#include "formats/female_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text_file.h"
+#include "records/fields.h"
+#include "records/hn.h"
+
+namespace kvl::formats {
+
+namespace {
+namespace hn = records::hn;
+constexpr int kDamField = 5;
+}  // namespace
+
+void FemaleLines::AddMare(std::string_view r) {
+  Row row;
+  const records::Field fields[kFields] = {hn::kBreedingNumber, hn::kHorseName,          hn::kBirthYear,
+                                          hn::kBirthplace,     hn::kSireBreedingNumber, hn::kDamBreedingNumber};
+  for (int f = 0; f < kFields; ++f) row.own[static_cast<std::size_t>(f)] = records::FieldText(r, fields[f]);
+  row.line[0] = static_cast<std::int32_t>(rows_.size());
+  rows_.push_back(std::move(row));
+  ownLines_.clear();
+}
+
+void FemaleLines::Walk() {
+  // A look-up per generation through an index, not a scan of the rows. The
+  // numbers are eight bytes wide and serve as keys as they stand; the index
+  // is an open-addressed table small enough to stay in the cache.
+  static_assert(hn::kBreedingNumber.width == sizeof(std::uint64_t));
+  auto key = [](std::string_view number) {
+    std::uint64_t k = 0;
+    std::memcpy(&k, number.data(), std::min<std::size_t>(number.size(), sizeof k));
+    return k;
+  };
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 2 * rows_.size()) ++bits;
+  const std::size_t slots = std::size_t{1} << bits, mask = slots - 1;
+  // The top bits of the product depend on every byte of the number.
+  auto home = [bits](std::uint64_t k) { return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits)); };
+  struct Slot {
+    std::uint64_t key;
+    std::int32_t row;  // -1: empty
+  };
+  std::vector<Slot> index(slots, Slot{0, -1});
+  std::vector<std::uint64_t> dams(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    dams[i] = rows_[i].own[kDamField].size() == sizeof(std::uint64_t) ? key(rows_[i].own[kDamField]) : 0;
+    const std::uint64_t k = key(rows_[i].own[0]);
+    std::size_t at = home(k);
+    while (index[at].row >= 0 && index[at].key != k) at = (at + 1) & mask;
+    if (index[at].row < 0) index[at] = Slot{k, static_cast<std::int32_t>(i)};  // the first row of a number
+  }
+  auto find = [&](std::uint64_t k) -> std::int32_t {
+    for (std::size_t at = home(k);; at = (at + 1) & mask) {
+      if (index[at].row < 0) return -1;
+      if (index[at].key == k) return index[at].row;
+    }
+  };
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    Row& row = rows_[i];
+    row.found = 0;
+    if (row.own[kDamField].size() != sizeof(std::uint64_t)) continue;
+    std::uint64_t dam = dams[i];
+    // Counted, so that dams leading back to a row already visited end too.
+    for (int g = 1; g <= kLookups; ++g) {
+      const std::int32_t found = find(dam);
+      if (found < 0) break;
+      row.line[static_cast<std::size_t>(g)] = found;
+      row.found = g;
+      dam = dams[static_cast<std::size_t>(found)];
+      if (rows_[static_cast<std::size_t>(found)].own[kDamField].size() != sizeof(std::uint64_t)) break;
+    }
+  }
+}
+
+std::string_view FemaleLines::Text(int row, int generation, int field) const {
+  const Row& r = rows_[static_cast<std::size_t>(row - 1)];
+  const auto f = static_cast<std::size_t>(field);
+  if (generation <= r.found) return rows_[static_cast<std::size_t>(r.line[static_cast<std::size_t>(generation)])].own[f];
+  if (generation == r.found + 1 && field == 0)
+    return rows_[static_cast<std::size_t>(r.line[static_cast<std::size_t>(r.found)])].own[kDamField];
+  return {};
+}
+
+void FemaleLines::AppendBlock(int row, std::string& out) const {
+  // A generation found is its row's own line, written once for all blocks.
+  if (ownLines_.size() != rows_.size()) {
+    ownLines_.resize(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      std::string& line = ownLines_[i];
+      for (std::size_t f = 0; f < kFields; ++f) {
+        if (f) line.push_back(',');
+        platform::AppendQuoted(line, rows_[i].own[f]);
+      }
+      line.append("\r\n");
+    }
+  }
+  const Row& r = rows_[static_cast<std::size_t>(row - 1)];
+  for (int g = 0; g < kGenerations; ++g) {
+    if (g <= r.found) {
+      out.append(ownLines_[static_cast<std::size_t>(r.line[static_cast<std::size_t>(g)])]);
+      continue;
+    }
+    for (int f = 0; f < kFields; ++f) {
+      if (f) out.push_back(',');
+      platform::AppendQuoted(out, Text(row, g, f));
+    }
+    out.append("\r\n");
+  }
+}
+
+}  // namespace kvl::formats

@@ -1,0 +1,55 @@
+// FemaleLineTable and its file "FL20200101.dat" (FemaleLineBlock): for every
+// mare with a known dam, generation 0 the mare and each further generation
+// the dam of the one before, up to generation 12; six texts a generation
+// (breeding number, name, birth year, birthplace, sire's and dam's numbers).
+// The category form loads the file when it opens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl::formats {
+
+class FemaleLines {
+ public:
+  static constexpr int kGenerations = 13;
+  static constexpr int kFields = 6;
+  // Dams looked up after the mare herself; the twelfth dam is known by her
+  // number alone.
+  static constexpr int kLookups = 11;
+
+  void Clear() {
+    rows_.clear();
+    ownLines_.clear();
+  }
+  // Adds a row for the mare of a breeding-horse record.
+  void AddMare(std::string_view hnRecord);
+  // Finds every row's dams among the rows by breeding number, the first row
+  // of a number in row order: at most kLookups look-ups a mare, and the
+  // first that fails ends her line.
+  void Walk();
+
+  int MareCount() const { return static_cast<int>(rows_.size()); }
+  // Field `field` of generation `generation` of row `row` (1 to MareCount):
+  // a field's full text as stored, or empty.
+  std::string_view Text(int row, int generation, int field) const;
+  // Appends the block of row `row`: 13 lines of six quoted texts.
+  void AppendBlock(int row, std::string& out) const;
+
+ private:
+  struct Row {
+    std::array<std::string, kFields> own;  // generation 0
+    // The rows whose generation 0 make generations 0 to `found`; generation
+    // found + 1 holds the last dam's number alone.
+    std::array<std::int32_t, kLookups + 1> line{};
+    int found = 0;
+  };
+  std::vector<Row> rows_;
+  // Each row's generation-0 line as written, made at the first block.
+  mutable std::vector<std::string> ownLines_;
+};
+
+}  // namespace kvl::formats

@@ -1,0 +1,51 @@
+// What a step with the skip rule passes over but must not hide: output that
+// did not reach the disk, a name from the data that cannot be a file name.
+// A missing folder is left to the form, which names the folders once.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/files.h"
+#include "platform/drive.h"
+#include "platform/status.h"
+#include "prep/step.h"
+
+namespace kvl::prep {
+
+class FailureLog {
+ public:
+  explicit FailureLog(platform::Drive& drive) : drive_(drive) {}
+
+  // Notes a failed `status` of a file in `folder` (a folder of
+  // formats/files.h), unless that folder is missing.
+  void Note(const platform::Status& status, std::string_view folder = formats::files::kDataFolder);
+
+  bool empty() const { return count_ == 0; }
+  int count() const { return count_; }
+  // The first failure noted; empty when none.
+  std::string_view first() const { return first_.empty() ? std::string_view() : std::string_view(first_.front()); }
+
+  // One message box naming the first failures and how many there were.
+  void Report(platform::Host& host) const;
+  void Report(StepContext& context) const { Report(context.host); }
+
+ private:
+  bool FolderMissing(std::string_view folder);
+
+  platform::Drive& drive_;
+  std::map<std::string, bool, std::less<>> missing_;
+  std::vector<std::string> first_;
+  int count_ = 0;
+};
+
+// After a step that passes over what fails: one message box naming the
+// data folder, or those of `folders` in it (folders of formats/files.h), that
+// do not exist. Otherwise a missing folder looks like a normal end with
+// empty outputs.
+void ReportMissingFolders(platform::Host& host, platform::Drive& drive, std::span<const std::string_view> folders);
+
+}  // namespace kvl::prep

@@ -1,0 +1,142 @@
+#include "prep/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kvl::prep {
+namespace {
+
+// The sort as a plain recursion, left range first: the arrangement the
+// explicit stack must reproduce.
+template <typename Key>
+void Reference(std::vector<Key>& k, std::vector<int>& c, int lo, int hi, bool ascending) {
+  auto before = [&](const Key& a, const Key& b) { return ascending ? a < b : b < a; };
+  const Key pivot = k[static_cast<std::size_t>((lo + hi) / 2)];
+  int i = lo, j = hi;
+  for (;;) {
+    while (before(k[i], pivot)) ++i;
+    while (before(pivot, k[j])) --j;
+    if (i >= j) break;
+    std::swap(k[i], k[j]);
+    std::swap(c[i], c[j]);
+    ++i;
+    --j;
+  }
+  if (lo < i - 1) Reference(k, c, lo, i - 1, ascending);
+  if (hi > j + 1) Reference(k, c, j + 1, hi, ascending);
+}
+
+// Keys from index 1 on, companions the positions 1, 2, 3, ...
+struct Sorted {
+  std::vector<std::string> keys;
+  std::vector<int> companions;
+};
+
+Sorted SortTexts(const std::vector<std::string>& texts, bool ascending = true) {
+  std::vector<KeyText> keys(1);
+  std::vector<int> index(1, 0);
+  for (const std::string& t : texts) {
+    keys.emplace_back(t);
+    index.push_back(static_cast<int>(index.size()));
+  }
+  const auto hi = static_cast<std::int32_t>(texts.size());
+  if (ascending) {
+    QuickSortAscending(keys, index, 1, hi);
+  } else {
+    QuickSortDescending(keys, index, 1, hi);
+  }
+  Sorted out;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    out.keys.emplace_back(keys[i].view());
+    out.companions.push_back(index[i]);
+  }
+  return out;
+}
+
+TEST(QuickSort, ArrangesEqualKeysAsThePartitionExchangesThem) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> sorted;
+    std::vector<int> companions;
+  };
+  const Case cases[] = {
+      {{"A"}, {"A"}, {1}},
+      {{"A", "A"}, {"A", "A"}, {2, 1}},
+      {{"A", "A", "A"}, {"A", "A", "A"}, {3, 2, 1}},
+      {{"A", "A", "A", "A"}, {"A", "A", "A", "A"}, {3, 4, 1, 2}},
+      {{"B", "A", "A"}, {"A", "A", "B"}, {3, 2, 1}},
+      {{"A", "B"}, {"A", "B"}, {1, 2}},
+      {{"C", "B", "A"}, {"A", "B", "C"}, {3, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const Sorted s = SortTexts(c.keys);
+    EXPECT_EQ(s.keys, c.sorted) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(s.companions, c.companions) << ::testing::PrintToString(c.keys);
+  }
+}
+
+TEST(QuickSort, ComparesTextsByTheirBytes) {
+  // A prefix first; bytes above 0x7F after ASCII, as unsigned characters.
+  const Sorted s = SortTexts({"AB", "\x82\xA0", "A", "a", "B"});
+  EXPECT_EQ(s.keys, (std::vector<std::string>{"A", "AB", "B", "a", "\x82\xA0"}));
+}
+
+TEST(QuickSort, ComparesNumbersByValue) {
+  std::vector<int> keys = {0, 10, 9, 100, -1};
+  std::vector<int> index = {0, 1, 2, 3, 4};
+  QuickSortAscending(keys, index, 1, 4);
+  EXPECT_EQ(keys, (std::vector<int>{0, -1, 9, 10, 100}));
+  EXPECT_EQ(index, (std::vector<int>{0, 4, 2, 1, 3}));
+}
+
+// Code and creation date: the latest date of each code comes first.
+TEST(QuickSort, DescendingPutsTheLatestDateFirstWithinEachCode) {
+  const Sorted s = SortTexts({"0010020220101", "0050020230101", "0010020230601", "0030020200101"}, false);
+  EXPECT_EQ(s.keys, (std::vector<std::string>{"0050020230101", "0030020200101", "0010020230601", "0010020220101"}));
+  EXPECT_EQ(s.companions, (std::vector<int>{2, 4, 3, 1}));
+}
+
+TEST(QuickSort, LeavesEverythingOutsideTheRangeAlone) {
+  std::vector<int> keys = {9, 5, 4, 3, 0};
+  std::vector<int> index = {0, 1, 2, 3, 4};
+  QuickSortAscending(keys, index, 1, 3);
+  EXPECT_EQ(keys, (std::vector<int>{9, 3, 4, 5, 0}));
+  // An empty range, or one past the tables, changes nothing.
+  QuickSortAscending(keys, index, 1, 0);
+  QuickSortAscending(keys, index, 0, 5);
+  EXPECT_EQ(keys, (std::vector<int>{9, 3, 4, 5, 0}));
+}
+
+// Many equal keys in every arrangement the middle pivot meets: the explicit
+// stack must give the recursion's arrangement exactly, in both directions.
+TEST(QuickSort, MatchesTheRecursiveArrangement) {
+  std::mt19937 random(20200101);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(random() % 200);
+    const int distinct = 1 + static_cast<int>(random() % 12);
+    std::vector<int> keys(static_cast<std::size_t>(n) + 1), index(keys.size());
+    for (int i = 1; i <= n; ++i) {
+      keys[static_cast<std::size_t>(i)] = static_cast<int>(random() % static_cast<unsigned>(distinct));
+      index[static_cast<std::size_t>(i)] = i;
+    }
+    if (round % 5 == 0) std::sort(keys.begin() + 1, keys.end());  // arriving in order
+    for (bool ascending : {true, false}) {
+      std::vector<int> k1 = keys, c1 = index, k2 = keys, c2 = index;
+      Reference(k1, c1, 1, n, ascending);
+      if (ascending) {
+        QuickSortAscending(k2, c2, 1, n);
+      } else {
+        QuickSortDescending(k2, c2, 1, n);
+      }
+      ASSERT_EQ(k2, k1) << "round " << round;
+      ASSERT_EQ(c2, c1) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvl::prep
