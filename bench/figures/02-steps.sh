@@ -1,4 +1,5 @@
-# The preparation program's steps in the main job's order, each at the run's
+# The preparation program's steps in the main job's order (the category
+# form's: opened anew for each, its loading included), each at the run's
 # scale and at one eighth of it. Each side has its own drive: one download,
 # then the steps in order, each step once. A step's reference, in the same
 # run and on the same drive: cp of the files it read plus cp -r of a folder
@@ -89,13 +90,17 @@ steps_mib() { awk -v n="${1% *}" -v b="${1#* }" 'BEGIN { printf "%d files %d MiB
 bench_note "02 steps" "each side: the step, then cp of what it read + cp -r of a copy of what it wrote"
 for side in "${steps_sides[@]}"; do steps_prepare "$side"; done
 
-for step in ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active "expd calc" "expd show" margin; do
+for step in ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active "expd calc" "expd show" margin \
+  "category Option1 Text1=201401 extract" "category setup-turf" "category Option2 Text1=201401 extract" \
+  "category setup-dirt" "category Option3 Text1=201401 extract" "category setup-jumps"; do
   read -ra words <<<"$step"
   key=${words[-1]//-/_}
+  # One "抽出" per surface, named by its option.
+  [ "$key" = extract ] && key=extract_${words[1]}
   label="02 ${step}"
   missing=
   for w in "${words[@]}"; do
-    grep -qE "(^| )${w}( |$)" <<<"$steps_help" || missing+=" $w"
+    grep -qE "(^| )${w%%=*}( |$)" <<<"$steps_help" || missing+=" ${w%%=*}"
   done
   if [ -n "$missing" ]; then
     bench_note "$label" "skip: no button${missing} in kvlprep --help yet"
