@@ -97,7 +97,7 @@ for step in ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active 
   key=${words[-1]//-/_}
   # One "抽出" per surface, named by its option.
   [ "$key" = extract ] && key=extract_${words[1]}
-  label="02 ${step}"
+  label="02 ${step/ Text1=201401/}"
   missing=
   for w in "${words[@]}"; do
     grep -qE "(^| )${w%%=*}( |$)" <<<"$steps_help" || missing+=" ${w%%=*}"
