@@ -145,8 +145,10 @@ summary {
 }
 /^% time/ { summary = 1; next }
 {
+  # The process id, padded to a width that depends on the ids seen.
   pid = $1
-  line = substr($0, length(pid) + 2)
+  line = $0
+  sub(/^ *[0-9]+ +/, "", line)
   if (line ~ /<unfinished \.\.\.>$/) { pending[pid] = substr(line, 1, length(line) - 16); next }
   if (match(line, /^<\.\.\. [a-z0-9_]+ resumed> */)) {
     line = pending[pid] substr(line, RLENGTH + 1)
@@ -190,6 +192,7 @@ bench_trace() {
     -o "|awk -v root='$root' -v reads='$prefix.reads' -v calls='$prefix.calls.raw' -f '$program'" \
     "$@" >"$prefix.log" 2>&1 || status=$?
   sort -k1,1nr "$prefix.calls.raw" >"$prefix.calls" 2>/dev/null || : >"$prefix.calls"
+  if [ -f "$prefix.reads" ]; then sort -o "$prefix.reads" "$prefix.reads"; else : >"$prefix.reads"; fi
   rm -f "$prefix.calls.raw"
   return "$status"
 }

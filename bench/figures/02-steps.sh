@@ -141,7 +141,11 @@ steps_run() {
   out=$(cd "$drive" && steps_files "$wrote")
   printf -v "${name}_in" '%s' "$in"
   printf -v "${name}_out" '%s' "$out"
-  if [ "$in" = "0 0" ] && [ "$out" = "0 0" ] && [ ! -s "$KVL_BENCH_DIR/$name.log" ]; then return 1; fi
+  # Without the traced pass a step that only reads cannot be told from one without effect.
+  if [ "$in" = "0 0" ] && [ "$out" = "0 0" ] && [ ! -s "$KVL_BENCH_DIR/$name.log" ] && [ "$steps_traced" = 1 ]; then
+    return 1
+  fi
+  cp "$reads" "$KVL_BENCH_DIR/$name.reads"
 
   rm -rf "$ref"
   mkdir -p "$ref/src" "$ref/in"
@@ -156,6 +160,23 @@ steps_run() {
   rm -rf "$ref"
   local iw=${name}_in_wall ow=${name}_out_wall
   printf -v "${name}_ref_wall" '%s' "$(awk -v a="${!iw}" -v b="${!ow}" 'BEGIN { printf "%.3f", a + b }')"
+}
+
+# steps_where LIST: where the files of LIST (relative to the drive) lie:
+# a file of the data folder by its name, a folder by its name and count,
+# the largest folders first.
+steps_where() {
+  awk -F/ '
+    { sub(/^[^\/]*\//, ""); i = index($0, "/"); k = i ? substr($0, 1, i) : $0; if (!(k in n)) order[++m] = k; n[k]++ }
+    END {
+      # The largest first.
+      for (j = 1; j <= m; j++)
+        for (i = j + 1; i <= m; i++)
+          if (n[order[i]] > n[order[j]]) { k = order[i]; order[i] = order[j]; order[j] = k }
+      for (j = 1; j <= m && j <= 4; j++) { k = order[j]; s = s (j > 1 ? ", " : "") k (k ~ /\/$/ ? " " n[k] : "") }
+      if (m > 4) s = s sprintf(" and %d more", m - 4)
+      print s
+    }' "$1"
 }
 
 # steps_mib "FILES BYTES": "FILES files BYTES MiB".
@@ -227,7 +248,8 @@ for line in "${steps_table[@]}"; do
     "$(printf '%8.3f s %5d MiB  1/8 %7.3f s %4d MiB' "${!fw}" "$(bench_mib "${!fp}")" "${!ew}" "$(bench_mib "${!ep}")")" \
     "ref ${!fr} s = in ${!fi} + out ${!fo} (1/8 ${!er} s)  x$ratio of $steps_reference (goal <= $steps_ratio_goal: $(bench_verdict "$ratio" "$steps_ratio_goal"))  x$growth of 1/8 (goal <= $steps_growth_goal: $(bench_verdict "$growth" "$steps_growth_goal"))  peak goal <= $steps_peak_goal MiB: $(bench_verdict "${!fp}" $((steps_peak_goal * 1024)))"
   in=${f}_in out=${f}_out
-  bench_note "" "read $(steps_mib "${!in}"), wrote $(steps_mib "${!out}")"
+  where=$(steps_where "$KVL_BENCH_DIR/$f.reads")
+  bench_note "" "read $(steps_mib "${!in}")${where:+ ($where)}, wrote $(steps_mib "${!out}")"
   calls=$(steps_calls full)
   [ -z "$calls" ] || bench_note "" "untimed under strace: $calls"
   traced=$steps_traces/full/$key.wrote
