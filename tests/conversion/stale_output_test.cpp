@@ -11,7 +11,7 @@
 #include "conversion/race_horse_step.h"
 #include "conversion/race_step.h"
 #include "conversion/trainer_breeder_owner_step.h"
-#include "failing_delete.h"
+#include "support/failing_delete.h"
 #include "fixture.h"
 #include "records/ra.h"
 

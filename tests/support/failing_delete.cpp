@@ -1,4 +1,4 @@
-#include "failing_delete.h"
+#include "support/failing_delete.h"
 
 #include <fcntl.h>
 #include <strings.h>
