@@ -20,6 +20,7 @@ StepIdList ReadStepIdList(platform::Drive& drive, const platform::DosPath& path)
   auto bytes = platform::ReadWholeFile(drive, path);
   if (!bytes) {
     list.problem = bytes.status();
+    list.readable = false;
     return list;
   }
   if (!bytes->empty() && bytes->back() != '\n')

@@ -26,6 +26,7 @@ platform::Result<std::vector<std::string>> ReadIdList(platform::Drive& drive, co
 struct StepIdList {
   std::vector<std::string> ids;
   platform::Status problem;
+  bool readable = true;  // false: the list exists but could not be read
 };
 StepIdList ReadStepIdList(platform::Drive& drive, const platform::DosPath& path);
 

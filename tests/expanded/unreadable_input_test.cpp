@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "expanded/expanded_form.h"
+#include "expanded/expanded_viewer.h"
 #include "expanded/fixture.h"
 #include "expanded/reference_tables.h"
 #include "support/fake_host.h"
@@ -65,6 +66,44 @@ TEST(UnreadableInput, AHorseListThatCannotBeReadOrWasLeftShortIsSaid) {
     EXPECT_EQ(host.messages[0].rfind("途中で切れています: C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat", 0), 0u)
         << host.messages[0];
   }
+}
+
+TEST(UnreadableInput, ShowSaysAnActiveListThatCannotBeReadOrWasLeftShort) {
+  {
+    DataFolder data;
+    std::filesystem::create_directory(data.Path("KETTONUM20200101Q.dat"));
+    kvl::testing::FakeHost host;
+    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
+    form.Load();
+    host.messages.clear();
+    form.Command2.Click();
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"読めませんでした: C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat（フォルダです）"});
+  }
+  {
+    DataFolder data;
+    data.Write("KETTONUM20200101Q.dat", "\"0000000001\"\r\n\"00000");
+    kvl::testing::FakeHost host;
+    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
+    form.Load();
+    host.messages.clear();
+    form.Command2.Click();
+    EXPECT_EQ(form.List1.items().size(), 2u);  // what the list holds is still shown
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("途中で切れています: C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat", 0), 0u)
+        << host.messages[0];
+  }
+}
+
+TEST(UnreadableInput, AnExpandedFileLargerThanTheGridHoldsIsSaid) {
+  DataFolder data;
+  data.Write("UMAGOTOEXSETUP/0000000001EX.dat", "");
+  std::filesystem::resize_file(data.Path("UMAGOTOEXSETUP/0000000001EX.dat"), std::uintmax_t{1} << 40);
+  kvl::testing::FakeHost host;
+  prep::StepContext context(data.drive, host, [](std::string) {});
+  EXPECT_FALSE(ShowExpandedRecords(context, ExpandedState{}, "0000000001EX.dat"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("レコードが多すぎます: ", 0), 0u) << host.messages[0];
 }
 
 TEST(UnreadableInput, ATableLargerThanTheStepHoldsIsAFailure) {
