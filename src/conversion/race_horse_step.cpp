@@ -117,7 +117,8 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
 
   table.clear();
   table.reserve(static_cast<std::size_t>(count));
-  // Created by the first summary record, so that it stays deleted without horses.
+  // Created by the first summary record, so that it stays deleted without
+  // horses; a file the delete left is opened at once, to be cut.
   std::optional<platform::Result<platform::RecordFile>> summaries;
   auto openSummaries = [&] {
     summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
