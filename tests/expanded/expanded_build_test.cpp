@@ -270,7 +270,7 @@ TEST_F(Build, EveryListedHorseGetsAFileOfItsWholeEntriesOnly) {
   EXPECT_FALSE(std::filesystem::exists(data.dir.path() / "outsideEX.dat"));
   // A horse id that cannot be a file name is passed over, and said.
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("../../outsideEX.dat"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("ファイル名にできません: ../../outside"), std::string::npos) << host.messages[0];
   EXPECT_EQ(host.eventsProcessed, 1);  // once per horse with entries
 }
 
