@@ -18,6 +18,7 @@
 #include "platform/text_file.h"
 #include "prep/encodings.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/se.h"
 
@@ -29,8 +30,10 @@
 //   counted, that summary is not copied (never the record read before it);
 // - an output that cannot be deleted, created, written or cut keeps old
 //   records or is missing or short;
-// - a horse id or jockey code that cannot be a file name: the horse is not
-//   active, the jockey gets rates of 0 and no counts file.
+// - a horse id or jockey code that cannot be a file name, or whose file name
+//   differs only in letter case from that of one listed before it (whose
+//   file it would read): the horse is not active, the jockey gets rates of 0
+//   and no counts file.
 // Each is reported, unless its folder is missing (the main form names those).
 
 namespace kvl::conversion {
@@ -160,8 +163,10 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
   failures.Note(active.status());
   const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
   failures.Note(horses.problem);
+  prep::NameClaims usable(failures, "この馬は現役馬のリストに入っていません");
   for (const std::string& id : horses.ids) {
     context.LetWindowSystemWork();
+    if (!usable(id)) continue;
     const std::optional<std::string> latest = LatestEntry(drive, id, failures);
     if (!latest) continue;
     // A year that is not a number counts as recent.
@@ -229,13 +234,16 @@ void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
   const formats::StepIdList jockeys = formats::ReadStepIdList(drive, DosPath(files::kJockeyList));
   failures.Note(jockeys.problem);
   std::int64_t n = 0;
+  prep::NameClaims usable(failures, "この騎手の集計ファイルは書かれず、率は 0 です");
   for (const std::string& code : jockeys.ids) {
     ++n;
-    const RideCounts counts = CountRides(drive, code, failures);
+    const bool own = usable(code);
+    const RideCounts counts = own ? CountRides(drive, code, failures) : RideCounts{};
     if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
-    failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
-                                           CountLines(counts)),
-                  files::kJockeyCountsFolderDoubled);
+    if (own)
+      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
+                                             CountLines(counts)),
+                    files::kJockeyCountsFolderDoubled);
   }
   if (courseDays) {
     failures.Note(courseDays->Truncate(n), files::kOptionFolder);

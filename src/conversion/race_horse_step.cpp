@@ -14,6 +14,7 @@
 #include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/um.h"
 
@@ -26,7 +27,9 @@
 //   missing (the main form names missing folders);
 // - a block file that was not written reads back as nothing: the horse's
 //   values stay 0, as when its folder is missing;
-// - a horse id that cannot be a file name: no block or totals file, values 0.
+// - a horse id that cannot be a file name, or whose file name differs only
+//   in letter case from that of a horse before it: no block or totals file,
+//   values 0, reported.
 
 namespace kvl::conversion {
 
@@ -89,6 +92,7 @@ std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
 void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
   prep::FailureLog failures(drive);
+  prep::NameClaims usable(failures, "この馬のファイルは書かれず、成績は 0 です");
   const DedupResult dedup = Deduplicate(context, form, kRaceHorseDedup, failures);
 
   // The horse list, the status list and the statistics are one pass over
@@ -146,20 +150,22 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
     if (statusList) failures.Note(statusList->WriteLine(platform::ListLine().Str(id).Str(status)));
     table.push_back({std::string(id), std::move(status)});
 
-    const std::string fileName = files::IdFileName(id);
-    block.clear();
-    formats::AppendPerformanceBlock(record, block);
     PerformanceValues values;
-    const platform::Status wroteBlock =
-        platform::WriteWholeFile(drive, DosPath(files::kHorseBlockFolder, fileName), block);
-    failures.Note(wroteBlock, files::kHorseBlockFolder);
-    // What a reader of the file just written gets back.
-    if (wroteBlock) values = formats::PerformanceValuesOf(record);
+    if (usable(id)) {
+      const std::string fileName = files::IdFileName(id);
+      block.clear();
+      formats::AppendPerformanceBlock(record, block);
+      const platform::Status wroteBlock =
+          platform::WriteWholeFile(drive, DosPath(files::kHorseBlockFolder, fileName), block);
+      failures.Note(wroteBlock, files::kHorseBlockFolder);
+      // What a reader of the file just written gets back.
+      if (wroteBlock) values = formats::PerformanceValuesOf(record);
 
-    totals.clear();
-    formats::AppendPerformanceTotals(values, totals);
-    failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
-                  files::kHorseTotalsFolder);
+      totals.clear();
+      formats::AppendPerformanceTotals(values, totals);
+      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
+                    files::kHorseTotalsFolder);
+    }
 
     if (!summaries) openSummaries();
     if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), files::kOptionFolder);

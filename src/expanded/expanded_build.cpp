@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "records/se.h"
 
 namespace kvl::expanded {
@@ -299,8 +300,12 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
+  // A horse whose file name differs only in letter case from that of a horse
+  // before it would write and read the other horse's files.
+  prep::NameClaims usable(failures, "この馬の拡張ファイルは書かれていません");
   std::string entries, out, record;
-  for (const std::string& id : horses.ids) ExpandHorse(context, state, t, id, failures, entries, out, record);
+  for (const std::string& id : horses.ids)
+    if (usable(id)) ExpandHorse(context, state, t, id, failures, entries, out, record);
   context.SetStatus("終わり");
 
   constexpr std::string_view kFolders[] = {files::kHorseEntryFolder, files::kExFolder, files::kDamFolder};

@@ -112,6 +112,8 @@ std::string RaceKeyOfEntry(std::string_view seRecord) {
 
 std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId) {
   auto it = dams_.find(damNumber);
+  // A dam that cannot name its own file gives no order.
+  if (it == dams_.end() && !usable_(damNumber)) it = dams_.emplace(std::string(damNumber), Dam{}).first;
   if (it == dams_.end()) {
     Dam dam;
     // The dam's number is data: only a safe file name is opened.

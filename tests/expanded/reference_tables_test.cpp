@@ -33,6 +33,19 @@ TEST(FoalOrders, TheLastRecordOfTheHorseInItsDamsFilePlus100LastTwoDigits) {
   EXPECT_EQ(data.Read("HAHAHAN/NODAMFIL.dat"), "");
 }
 
+// A dam whose file name differs only in case from that of a dam asked for
+// before it gives no order, never one from the other dam's file, and is said.
+TEST(FoalOrders, ALaterDamDifferingOnlyInCaseGivesNoOrder) {
+  DataFolder data;
+  data.Write("HAHAHAN/DAM0000A.dat", testing::Join({testing::Offspring("0000000001"), testing::Offspring("0000000002")}));
+  FoalOrders orders(data.drive);
+  EXPECT_EQ(orders.Of("DAM0000A", "0000000001"), "01");
+  EXPECT_EQ(orders.Of("dam0000a", "0000000002"), "");
+  EXPECT_EQ(orders.Of("DAM0000A", "0000000002"), "02");
+  ASSERT_EQ(orders.failures().size(), 1u);
+  EXPECT_EQ(orders.failures()[0].why(), "同じファイル名になります: dam0000a（DAM0000A と同じ）。この母の産駒の第何子は空です");
+}
+
 TEST(FoalOrders, EachDamsFileIsReadOnceABuild) {
   DataFolder data;
   data.Write("HAHAHAN/DAM00001.dat", testing::Join({testing::Offspring("0000000001")}));
