@@ -1,8 +1,12 @@
 #include "category/categorisation.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "category/category_index.h"
@@ -46,11 +50,6 @@ std::string_view RecordAt(std::string_view file, std::int64_t r) {
   return file.substr(static_cast<std::size_t>(r - 1) * kRecordLength, kRecordLength);
 }
 
-std::string_view FieldOf(std::string_view record, int p) {
-  const records::Field f = item::ItemField(p);
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
 // The factor file's records 1 .. N, N the nearest whole number of records;
 // a partial last record reads as blanks where the file ends. A missing file
 // is created empty, as opening it for record access does.
@@ -69,35 +68,69 @@ platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPa
 }
 
 struct Discovery {
+  // Each factor's values numbered in the order of first appearance.
+  catfiles::PerFactor<ValueTable> values;
+  RecordSlots slots;
   // Records of each factor whose value found no category.
   catfiles::PerFactor<std::int64_t> leftOut{};
 };
 
-// Each factor's distinct values in the order they first appear, with their
+// Factor p's distinct values in the order they first appear, with their
 // counts; at most kMaxCategories of them, further values not counted.
-Discovery Discover(std::string_view file, std::int64_t n, CategoryTables& t) {
-  Discovery d;
-  ValueTable slots;
-  for (int p = 1; p <= catfiles::kFactors; ++p) {
-    const auto pi = static_cast<std::size_t>(p);
-    auto& values = t.CatValue[pi];
-    auto& counts = t.CatCount[pi];
-    slots.Clear();
-    for (std::int64_t r = 1; r <= n; ++r) {
-      const std::string_view v = FieldOf(RecordAt(file, r), p);
-      if (const std::int32_t k = slots.Find(v)) {
-        ++counts[static_cast<std::size_t>(k - 1)];
-      } else if (values.size() < static_cast<std::size_t>(catfiles::kMaxCategories)) {
-        values.emplace_back(v);
-        counts.push_back(1);
-        slots.Insert(v, static_cast<std::int32_t>(values.size()));
-      } else {
-        ++d.leftOut[pi];
+void DiscoverFactor(std::string_view file, std::int64_t n, int p, CategoryTables& t, Discovery& d) {
+  const auto pi = static_cast<std::size_t>(p);
+  const records::Field f = item::ItemField(p);
+  const auto width = static_cast<std::size_t>(f.width);
+  auto& values = t.CatValue[pi];
+  auto& counts = t.CatCount[pi];
+  ValueTable& table = d.values[pi];
+  auto& slots = d.slots[pi];
+  slots.assign(static_cast<std::size_t>(n), 0);
+  for (std::int64_t r = 0; r < n; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r) * kRecordLength + static_cast<std::size_t>(f.offset);
+    const char* field = file.data() + at;
+    // Sixteen bytes can be read but for the last records.
+    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::KeyOfPadded(field, width)
+                                                       : ValueTable::KeyOf(std::string_view(field, width));
+    std::int32_t k = table.Find(key);
+    if (k == 0 && values.size() < static_cast<std::size_t>(catfiles::kMaxCategories)) {
+      values.emplace_back(field, width);
+      counts.push_back(0);
+      k = static_cast<std::int32_t>(values.size());
+      table.Insert(key, k);
+    }
+    if (k == 0) {
+      ++d.leftOut[pi];
+      continue;
+    }
+    ++counts[static_cast<std::size_t>(k - 1)];
+    slots[static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(k);
+  }
+  t.CatTotal[pi] = static_cast<std::int32_t>(values.size());
+}
+
+// The factors are independent of each other: a few at once.
+void Discover(std::string_view file, std::int64_t n, CategoryTables& t, Discovery& d) {
+  std::atomic<int> next = 1;
+  std::array<std::exception_ptr, catfiles::kFactors + 1> failed;
+  auto work = [&] {
+    for (int p; (p = next.fetch_add(1)) <= catfiles::kFactors;) {
+      // What fails (memory) is passed on to the step's caller, never ends the program.
+      try {
+        DiscoverFactor(file, n, p, t, d);
+      } catch (...) {
+        failed[static_cast<std::size_t>(p)] = std::current_exception();
       }
     }
-    t.CatTotal[pi] = static_cast<std::int32_t>(values.size());
+  };
+  {
+    const unsigned helpers = n < 10000 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
   }
-  return d;
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
 }
 
 // Through working arrays of indexes 0 .. workingHigh, as the sort is given
@@ -173,7 +206,7 @@ class OutputFile {
 };
 
 void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std::string_view file, std::int64_t n,
-                CategoryTables& t, prep::FailureLog& failures) {
+                CategoryTables& t, const Discovery& d, prep::FailureLog& failures) {
   {
     OutputFile list(drive, names.categories, failures);
     for (int p = 1; p <= catfiles::kFactors; ++p)
@@ -205,11 +238,13 @@ void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std
   static constexpr std::array<records::Field, 3> kTargets = {item::kAgariTarget, item::kPaceTarget, item::kSohaTarget};
   // A target that is not a number repeats the one written on the line before.
   std::array<std::string, 3> target = {"0", "0", "0"};
-  const CategoryIndex index(t);
+  const CategoryIndex index(t, d.values);
+  std::string indexes;
   for (std::int64_t r = 1; r <= n; ++r) {
     const std::string_view record = RecordAt(file, r);
-    IndexItemCategories(index, record, t.CatIdx);
-    const std::string indexes = catfiles::RegressionIndexes(t.CatIdx);
+    IndexItemCategories(index, d.slots, r, t.CatIdx);
+    indexes.clear();
+    catfiles::AppendRegressionIndexes(indexes, t.CatIdx);
     for (std::size_t i = 0; i < 3; ++i) {
       const records::Field f = kTargets[i];
       if (auto text = catfiles::TargetSpeedText(
@@ -246,11 +281,12 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, Categor
   }
   const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);
 
-  const Discovery d = Discover(*file, n, t);
+  Discovery d;
+  Discover(*file, n, t, d);
   Sort(t, row.workingHigh);
 
   prep::FailureLog failures(drive);
-  WriteFiles(drive, files::kCategoryOutputs[row.files], *file, n, t, failures);
+  WriteFiles(drive, files::kCategoryOutputs[row.files], *file, n, t, d, failures);
   if (n > 0) {
     const std::string_view last = RecordAt(*file, n);
     std::copy(last.begin(), last.end(), state.context.ItemRec.begin());

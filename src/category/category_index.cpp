@@ -1,58 +1,67 @@
 #include "category/category_index.h"
 
+#include <algorithm>
+
 #include "formats/item_record.h"
 
 namespace kvl::category {
 
 namespace item = formats::item;
 
-namespace {
-// Twice the most values a factor can have, rounded up to a power of two.
-constexpr std::size_t kSlots = 16384;
-static_assert(kSlots >= 2 * static_cast<std::size_t>(catfiles::kMaxCategories));
-}  // namespace
+static_assert(*std::max_element(item::kItemWidths.begin(), item::kItemWidths.end()) <=
+              static_cast<int>(ValueTable::kMaxLength));
 
-ValueTable::ValueTable() : entries_(kSlots) {}
+static_assert(static_cast<std::size_t>(catfiles::kMaxCategories) <= ValueTable::kMaxValues);
 
-std::size_t ValueTable::SlotOf(std::string_view value) const {
-  // FNV-1a: the fields are a few bytes long.
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : value) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+void ValueTable::Clear() {
+  slots_.assign(16, 0);
+  mask_ = slots_.size() - 1;
+  shift_ = 64 - 4;
+  keys_.clear();
+  numbers_.clear();
+}
+
+void ValueTable::Place(std::uint16_t at) {
+  std::size_t slot = Hash(keys_[at - 1u]);
+  while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+  slots_[slot] = at;
+}
+
+void ValueTable::Insert(const Key& key, std::int32_t number) {
+  if (keys_.size() >= kMaxValues) return;
+  keys_.push_back(key);
+  numbers_.push_back(number);
+  // At most half full, so that a look-up ends after a few slots.
+  if (2 * keys_.size() > slots_.size()) {
+    slots_.assign(2 * slots_.size(), 0);
+    mask_ = slots_.size() - 1;
+    --shift_;
+    for (std::size_t at = 1; at <= keys_.size(); ++at) Place(static_cast<std::uint16_t>(at));
+  } else {
+    Place(static_cast<std::uint16_t>(keys_.size()));
   }
-  std::size_t slot = static_cast<std::size_t>(h ^ (h >> 29)) & (kSlots - 1);
-  while (entries_[slot].number != 0 && entries_[slot].value != value) slot = (slot + 1) & (kSlots - 1);
-  return slot;
 }
 
-std::int32_t ValueTable::Find(std::string_view value) const { return entries_[SlotOf(value)].number; }
-
-void ValueTable::Insert(std::string_view value, std::int32_t number) {
-  Entry& e = entries_[SlotOf(value)];
-  e.value = value;
-  e.number = number;
-}
-
-void ValueTable::Clear() { std::fill(entries_.begin(), entries_.end(), Entry{}); }
-
-CategoryIndex::CategoryIndex(const CategoryTables& tables) {
+CategoryIndex::CategoryIndex(const CategoryTables& tables, const catfiles::PerFactor<ValueTable>& discovered) {
   for (int p = 1; p <= catfiles::kFactors; ++p) {
-    const auto& values = tables.CatValue[static_cast<std::size_t>(p)];
+    const auto pi = static_cast<std::size_t>(p);
+    const auto& values = tables.CatValue[pi];
     const auto total = static_cast<std::size_t>(tables.Total(p));
-    // The values are distinct: the first position is the only one.
-    for (std::size_t k = 1; k <= total && k <= values.size(); ++k)
-      tables_[static_cast<std::size_t>(p)].Insert(values[k - 1], static_cast<std::int32_t>(k));
+    auto& sorted = sorted_[pi];
+    sorted.assign(total + 1, 0);
+    // The values are distinct: each has one position.
+    for (std::size_t k = 1; k <= total && k <= values.size(); ++k) {
+      const std::int32_t slot = discovered[pi].Find(values[k - 1]);
+      if (slot > 0 && static_cast<std::size_t>(slot) <= total) sorted[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(k);
+    }
   }
 }
 
-void IndexItemCategories(const CategoryIndex& index, std::string_view record,
+void IndexItemCategories(const CategoryIndex& index, const RecordSlots& slots, std::int64_t r,
                          std::array<std::int16_t, catfiles::kFactors>& CatIdx) {
-  for (int p = 1; p <= catfiles::kFactors; ++p) {
-    const records::Field f = item::ItemField(p);
+  for (int p = 1; p <= catfiles::kFactors; ++p)
     CatIdx[static_cast<std::size_t>(p - 1)] =
-        index.FindCategory(p, record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
-  }
+        index.FindCategory(p, slots[static_cast<std::size_t>(p)][static_cast<std::size_t>(r - 1)]);
 }
 
 }  // namespace kvl::category

@@ -50,17 +50,17 @@ void AppendRegressionLine(std::string& out, float target, std::span<const std::i
   out.append("\r\n");
 }
 
-std::string RegressionIndexes(std::span<const std::int16_t, kFactors> indexes) {
-  std::string out;
-  out.reserve(kFactors * 5 + 2);
-  char digits[8];
+void AppendRegressionIndexes(std::string& out, std::span<const std::int16_t, kFactors> indexes) {
+  // Comma and at most six characters each.
+  char line[kFactors * 7 + 2];
+  char* at = line;
   for (std::int16_t i : indexes) {
-    out.push_back(',');
-    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
-    out.append(digits, end);
+    *at++ = ',';
+    at = std::to_chars(at, at + 6, i).ptr;
   }
-  out.append("\r\n");
-  return out;
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, at);
 }
 
 void AppendRegressionLine(std::string& out, std::string_view target, std::string_view indexes) {

@@ -53,9 +53,9 @@ void AppendWeight(std::string& out, float weight);
 // (indexes[0] is factor 1).
 void AppendRegressionLine(std::string& out, float target, std::span<const std::int16_t, kFactors> indexes);
 // The same line from the target's text (TargetSpeedText) and the indexes'
-// part of the line (RegressionIndexes), which the three regression files of
-// one record share.
-std::string RegressionIndexes(std::span<const std::int16_t, kFactors> indexes);
+// part of the line (AppendRegressionIndexes: ",i1,..,i30" and the line end),
+// which the three regression files of one record share.
+void AppendRegressionIndexes(std::string& out, std::span<const std::int16_t, kFactors> indexes);
 void AppendRegressionLine(std::string& out, std::string_view target, std::string_view indexes);
 
 // The target of a regression line from a factor record's target text: its

@@ -4,44 +4,48 @@
 
 #include <string>
 
-#include "formats/item_record.h"
-
 namespace kvl::category {
 namespace {
 
-namespace item = formats::item;
+TEST(ValueTable, FindsEachValueByAllItsBytesWhicheverWayItWasPacked) {
+  ValueTable t;
+  // Enough values to make the table grow several times.
+  for (int i = 1; i <= 6000; ++i) t.Insert(ValueTable::KeyOf(std::to_string(i * 7) + "  "), i);
+  for (int i = 1; i <= 6000; ++i) ASSERT_EQ(t.Find(std::to_string(i * 7) + "  "), i) << i;
+  EXPECT_EQ(t.Find("7 "), 0);    // another width is another value
+  EXPECT_EQ(t.Find("7   "), 0);
+  EXPECT_EQ(t.Find("8  "), 0);
+  // Packed from a longer buffer: only the value's own bytes count.
+  for (std::size_t width : {1u, 3u, 7u, 8u, 9u, 11u, 15u}) {
+    const std::string bytes = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, width) + "garbage-after-it";
+    EXPECT_EQ(ValueTable::KeyOfPadded(bytes.data(), width), ValueTable::KeyOf(bytes.substr(0, width))) << width;
+  }
+}
 
-TEST(IndexItemCategories, GivesEachFieldsPositionInItsFactorsOrderOrZero) {
+TEST(IndexItemCategories, MapsDiscoverysOrderOntoTheSortedOne) {
   CategoryTables t;
   for (int p = 1; p <= 30; ++p) t.CatTotal[static_cast<std::size_t>(p)] = 0;
-  t.CatValue[1] = {"2015     ", "2014     ", "2016     "};
+  catfiles::PerFactor<ValueTable> discovered;
+  // Factor 1 discovered as a, b, c and sorted to c, a, b; factor 2 has one
+  // category.
+  for (const char* v : {"a", "b", "c"})
+    discovered[1].Insert(ValueTable::KeyOf(v), static_cast<std::int32_t>(v[0] - 'a' + 1));
+  t.CatValue[1] = {"c", "a", "b"};
   t.CatTotal[1] = 3;
-  // Factor 2 holds a value beyond its total, which is not looked at.
-  t.CatValue[2] = {"a          ", "b          "};
+  discovered[2].Insert(ValueTable::KeyOf("x"), 1);
+  t.CatValue[2] = {"x"};
   t.CatTotal[2] = 1;
-  t.CatValue[30] = {"x   "};
-  t.CatTotal[30] = 1;
-  const CategoryIndex index(t);
+  const CategoryIndex index(t, discovered);
 
-  const struct {
-    const char *f1, *f2, *f30;
-    std::int16_t i1, i2, i30;
-  } cases[] = {
-      {"2014", "a", "x", 2, 1, 1},
-      {"2016", "b", "x", 3, 0, 1},
-      {"20150", "a", " x", 0, 1, 0},  // the whole fixed-width text counts, blanks included
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.f1);
-    item::Buffer b{};
-    item::Fill(b, item::ItemField(1), c.f1);
-    item::Fill(b, item::ItemField(2), c.f2);
-    item::Fill(b, item::ItemField(30), c.f30);
-    t.CatIdx.fill(-1);
-    IndexItemCategories(index, std::string_view(b.data(), b.size()), t.CatIdx);
-    EXPECT_EQ(t.CatIdx[0], c.i1);
-    EXPECT_EQ(t.CatIdx[1], c.i2);
-    EXPECT_EQ(t.CatIdx[29], c.i30);
+  RecordSlots slots;
+  for (auto& s : slots) s.assign(4, 0);
+  slots[1] = {1, 2, 3, 0};  // the last record's value found no category
+  slots[2] = {1, 1, 1, 1};
+  const std::int16_t expected[4][2] = {{2, 1}, {3, 1}, {1, 1}, {0, 1}};
+  for (std::int64_t r = 1; r <= 4; ++r) {
+    IndexItemCategories(index, slots, r, t.CatIdx);
+    EXPECT_EQ(t.CatIdx[0], expected[r - 1][0]) << r;
+    EXPECT_EQ(t.CatIdx[1], expected[r - 1][1]) << r;
     EXPECT_EQ(t.CatIdx[5], 0);  // a factor without categories
   }
 }

@@ -37,7 +37,8 @@ TEST(RegressionLine, SharesTheIndexesOfARecordBetweenItsThreeFiles) {
   idx.fill(1);
   idx[0] = 5700;
   idx[29] = 0;
-  const std::string indexes = RegressionIndexes(idx);
+  std::string indexes;
+  AppendRegressionIndexes(indexes, idx);
   std::string out;
   AppendRegressionLine(out, ".5", indexes);
   std::string viaFloat;
