@@ -349,7 +349,8 @@ std::string HelpText(const Program& program) {
     << "and with a display (DISPLAY or WAYLAND_DISPLAY) the program opens its window.\n"
     << "Each word presses a control: its caption, its name or its alias, looked up in the form\n"
     << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
-    << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box.\n"
+    << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box; an\n"
+    << "option button's name or caption selects it.\n"
     << "\nOptions:\n"
     << "  --headless      never open the window, even with a display and no words\n"
     << "  --drive-c DIR   the host folder of drive C:, which holds the data folder KVLQM7DPROJECT\n";
@@ -372,7 +373,8 @@ std::string HelpText(const Program& program) {
   auto describe = [&s](const Form& f) {
     s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
     for (const Control* c : f.controls()) {
-      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel)
+      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel ||
+          c->kind() == ControlKind::kFrame)
         continue;
       s << "  " << c->name();
       if (!CaptionOf(*c).empty()) s << "  \"" << CaptionOf(*c) << '"';

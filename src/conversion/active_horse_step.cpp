@@ -14,6 +14,7 @@
 #include "formats/jockey_course_day.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
 #include "prep/failure_log.h"
@@ -36,7 +37,6 @@ namespace kvl::conversion {
 
 namespace files = formats::files;
 
-using formats::ReadIdList;
 using prep::FailureLog;
 using prep::Rate6;
 using prep::StepContext;
@@ -94,6 +94,10 @@ RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLo
   // Read from the first ride, where the file reads ahead, and scanned from
   // the newest.
   const auto length = static_cast<std::size_t>(se::kLength);
+  const Status fits = platform::CheckTableSize(file->Count(), platform::TableLimit(se::kLength + 1),
+                                               DosPath(files::kJockeyRideFolderDoubled, files::IdFileName(code)).Spelling());
+  failures.Note(fits, files::kJockeyRideFolderDoubled);
+  if (!fits) return counts;
   const auto m = static_cast<std::size_t>(file->Count());
   std::string rides(m * length, ' ');
   std::vector<bool> readable(m, false);
@@ -154,9 +158,9 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
   platform::Drive& drive = context.drive;
   auto active = platform::TextWriter::Create(drive, DosPath(files::kActiveHorseList));
   failures.Note(active.status());
-  auto horses = ReadIdList(drive, DosPath(files::kHorseList));
-  if (!horses) return;
-  for (const std::string& id : *horses) {
+  const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
+  failures.Note(horses.problem);
+  for (const std::string& id : horses.ids) {
     context.LetWindowSystemWork();
     const std::optional<std::string> latest = LatestEntry(drive, id, failures);
     if (!latest) continue;
@@ -173,8 +177,9 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
 // summaries.
 std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::unordered_map<std::string, std::int32_t> listed;
-  if (auto active = ReadIdList(drive, DosPath(files::kActiveHorseList)))
-    for (const std::string& id : *active) ++listed[id];
+  const formats::StepIdList active = formats::ReadStepIdList(drive, DosPath(files::kActiveHorseList));
+  failures.Note(active.problem);
+  for (const std::string& id : active.ids) ++listed[id];
 
   const DosPath outPath(files::kActiveHorseSummaries);
   const Status deleted = drive.Delete(outPath);
@@ -182,8 +187,11 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::int32_t count = 0;
   auto summaries = RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength);
   failures.Note(summaries.status(), files::kOptionFolder);
-  if (summaries && summaries->Count() <= std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(summaries->Count());
+  if (summaries) {
+    auto fits = platform::Count32(summaries->Count(), DosPath(files::kHorseSummaries).Spelling());
+    failures.Note(fits.status(), files::kOptionFolder);
+    if (fits) count = *fits;
+  }
 
   // Created by the first copy, so that it stays deleted without one.
   std::optional<platform::Result<RecordFile>> out;
@@ -218,17 +226,16 @@ void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
   // Rewritten in place and cut after the last jockey's record.
   auto courseDays = RecordFile::Open(drive, DosPath(files::kJockeyCourseDayFile), jcd::kLength);
   failures.Note(courseDays.status(), files::kOptionFolder);
-  auto jockeys = ReadIdList(drive, DosPath(files::kJockeyList));
+  const formats::StepIdList jockeys = formats::ReadStepIdList(drive, DosPath(files::kJockeyList));
+  failures.Note(jockeys.problem);
   std::int64_t n = 0;
-  if (jockeys) {
-    for (const std::string& code : *jockeys) {
-      ++n;
-      const RideCounts counts = CountRides(drive, code, failures);
-      if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
-      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
-                                             CountLines(counts)),
-                    files::kJockeyCountsFolderDoubled);
-    }
+  for (const std::string& code : jockeys.ids) {
+    ++n;
+    const RideCounts counts = CountRides(drive, code, failures);
+    if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
+    failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
+                                           CountLines(counts)),
+                  files::kJockeyCountsFolderDoubled);
   }
   if (courseDays) {
     failures.Note(courseDays->Truncate(n), files::kOptionFolder);

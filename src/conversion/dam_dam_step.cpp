@@ -10,7 +10,9 @@
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "records/fields.h"
@@ -52,10 +54,6 @@ using platform::Status;
 // The horse's dam's dam in its pedigree.
 constexpr records::Field kDamDamOfHorse = um::PedigreeNumber(5);
 
-std::int32_t Count32(std::int64_t count) {
-  return count < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(count) : 0;
-}
-
 class DamDamRun {
  public:
   DamDamRun(StepContext& context, FormStorage& form) : context_(context), form_(form), drive_(context.drive) {}
@@ -90,11 +88,15 @@ Status DamDamRun::Deduplicate() {
   {
     auto raw = platform::RecordFile::Open(drive_, DosPath(files::kSkRaw), sk::kLength);
     if (!raw) return raw.status();
-    form_.RecordCount = Count32(raw->Count());
-    if (form_.RecordCount == 0) return Status::Fail(DosPath(files::kSkRaw).Spelling() + " holds no record");
+    auto count = platform::Count32(raw->Count(), DosPath(files::kSkRaw).Spelling());
+    if (!count) return count.status();
+    form_.RecordCount = *count;
+    if (form_.RecordCount == 0)
+      return Status::Fail(platform::ReadFailed(DosPath(files::kSkRaw).Spelling(), "レコードがありません"));
   }
   if (!drive_.Exists(DosPath(files::kSkNew)))
-    return Status::Fail(DosPath(files::kSkNew).Spelling() + " is missing: 「SK（父産駒）」 writes it");
+    return Status::Fail(platform::ReadFailed(DosPath(files::kSkNew).Spelling(), "ありません") +
+                        "\n「SK（父産駒）」が書くファイルです");
   if (Status deleted = drive_.Delete(DosPath(files::kSkNew)); !deleted) return deleted;
 
   prep::FailureLog failures(drive_);
@@ -117,7 +119,9 @@ Status DamDamRun::WriteList() {
 Status DamDamRun::WriteBlocks() {
   auto horses = platform::RecordFile::Open(drive_, DosPath(files::kUmNew), um::kLength);
   if (!horses) return horses.status();
-  horses_ = Count32(horses->Count());
+  auto count = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
+  if (!count) return count.status();
+  horses_ = *count;
   form_.RecordCount = horses_;
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
@@ -130,8 +134,7 @@ Status DamDamRun::WriteBlocks() {
     }
     const std::string_view number = FieldText(record, kDamDamOfHorse);
     if (!platform::IsSafeComponent(files::IdFileName(number))) {
-      stopped = Status::Fail("unusable file name: " +
-                             DosPath(files::kDamDamBlockFolder, files::IdFileName(number)).Spelling());
+      stopped = Status::Fail(platform::UnusableName(number));
       break;
     }
     blocks_.Add(number, record);
@@ -176,6 +179,7 @@ Status DamDamRun::WriteRecords() {
     const std::string record = OffspringStats(listed_[k], SumsOf(listed_[k]));
     if (Status wrote = stats->Write(static_cast<std::int64_t>(k) + 1, record); !wrote) return wrote;
   }
+  if (Status cut = stats->Truncate(static_cast<std::int64_t>(listed_.size())); !cut) return cut;
   return stats->Close();
 }
 

@@ -11,6 +11,7 @@
 #include "formats/status_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
 #include "records/fields.h"
@@ -96,20 +97,35 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
   failures.Note(horseList.status());
   auto statusList = platform::TextWriter::Create(drive, DosPath(files::kHorseStatusList));
   failures.Note(statusList.status());
-  (void)drive.Delete(DosPath(files::kHorseSummaries));  // a missing file is fine
+  // A missing file is fine; one the delete left is cut below.
+  const bool leftOver =
+      !drive.Delete(DosPath(files::kHorseSummaries)) && drive.Exists(DosPath(files::kHorseSummaries));
 
   std::int32_t count = 0;
   auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
-  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(horses->Count());
+  auto& table = form.HorseStatusTable;
+  if (horses) {
+    // Each horse takes a row of the status table.
+    const platform::Status fits =
+        platform::CheckTableSize(horses->Count(), platform::TableLimit(sizeof(table[0]) + um::kLength),
+                                 DosPath(files::kUmNew).Spelling());
+    failures.Note(fits);
+    if (fits) count = static_cast<std::int32_t>(horses->Count());
+  }
   form.RecordCount = count;
 
-  auto& table = form.HorseStatusTable;
   table.clear();
   table.reserve(static_cast<std::size_t>(count));
-  // Created by the first summary record, so that it stays deleted without horses.
+  // Created by the first summary record, so that it stays deleted without
+  // horses; a file the delete left is opened at once, to be cut.
   std::optional<platform::Result<platform::RecordFile>> summaries;
+  auto openSummaries = [&] {
+    summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
+    failures.Note(summaries->status(), files::kOptionFolder);
+  };
+  if (leftOver) openSummaries();
+  std::int32_t written = 0;
   std::string record, block, totals;
   for (std::int32_t n = 1; n <= count; ++n) {
     if (platform::Status read = horses->Read(n, record); !read) {
@@ -145,13 +161,14 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
     failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
                   files::kHorseTotalsFolder);
 
-    if (!summaries) {
-      summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
-      failures.Note(summaries->status(), files::kOptionFolder);
-    }
+    if (!summaries) openSummaries();
     if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), files::kOptionFolder);
+    written = n;
   }
-  if (summaries && *summaries) failures.Note((*summaries)->Close(), files::kOptionFolder);
+  if (summaries && *summaries) {
+    failures.Note((*summaries)->Truncate(written), files::kOptionFolder);
+    failures.Note((*summaries)->Close(), files::kOptionFolder);
+  }
   if (horseList) failures.Note(horseList->Close());
   if (statusList) failures.Note(statusList->Close());
 

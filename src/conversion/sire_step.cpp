@@ -11,7 +11,9 @@
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "records/fields.h"
 #include "records/sk.h"
@@ -59,8 +61,7 @@ class UsableNames {
   bool operator()(std::string_view number) {
     if (platform::IsSafeComponent(files::IdFileName(number))) return true;
     if (reported_.emplace(number).second)
-      failures_.Note(Status::Fail("unusable file name: " +
-                                  DosPath(files::kSireBlockFolder, files::IdFileName(number)).Spelling()));
+      failures_.Note(Status::Fail(platform::UnusableName(number) + "\nこの種牡馬のファイルは書かれていません"));
     return false;
   }
 
@@ -84,8 +85,11 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
   std::int32_t count = 0;
   auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
-  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(horses->Count());
+  if (horses) {
+    auto fits = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
+    failures.Note(fits.status());
+    if (fits) count = *fits;
+  }
   std::string record;
   for (std::int32_t n = 1; n <= count; ++n) {
     if (Status read = horses->Read(n, record); !read) {
@@ -153,7 +157,10 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
       failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)),
                     files::kOptionFolder);
   }
-  if (stats) failures.Note(stats->Close(), files::kOptionFolder);
+  if (stats) {
+    failures.Note(stats->Truncate(static_cast<std::int64_t>(sireList.size())), files::kOptionFolder);
+    failures.Note(stats->Close(), files::kOptionFolder);
+  }
 
   context.SetStatus(platform::StatusText("SK 終わり", horses));
   failures.Report(context);

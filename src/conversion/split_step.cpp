@@ -13,6 +13,7 @@
 #include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/sjis.h"
 #include "prep/failure_log.h"
 #include "prep/sort.h"
@@ -28,6 +29,9 @@
 //
 // Failure points, each with its consequence:
 // - a missing list: no entity file is touched; the source is still counted;
+//   a list that cannot be read is reported as well, one left short by its
+//   writer is reported and used as it is;
+// - a source with more records than the tables hold counts as empty, reported;
 // - a source that cannot be opened counts as empty; a source record that
 //   cannot be read is copied nowhere (never the record before it), reported;
 // - an entity file that cannot be opened, written or cut is left as it was,
@@ -351,23 +355,24 @@ void RunSplit(StepContext& context, const SplitRow& row) {
   FailureLog failures(drive);
   SplitBuilder builder(row);
 
-  // A missing list lists nothing.
-  if (auto ids = formats::ReadIdList(drive, DosPath(row.idList))) {
-    for (const std::string& id : *ids) {
-      builder.List(id);
-      if (row.eventsPerIdentifier) context.LetWindowSystemWork();
-    }
+  // A missing list lists nothing; an unreadable or short one is reported.
+  const formats::StepIdList ids = formats::ReadStepIdList(drive, DosPath(row.idList));
+  failures.Note(ids.problem);
+  for (const std::string& id : ids.ids) {
+    builder.List(id);
+    if (row.eventsPerIdentifier) context.LetWindowSystemWork();
   }
 
   std::int32_t count = 0;
   auto source = RecordFile::Open(drive, DosPath(row.source), row.recordLength);
   failures.Note(source.status());
   if (source) {
-    if (source->Count() <= std::numeric_limits<std::int32_t>::max()) {
-      count = static_cast<std::int32_t>(source->Count());
-    } else {
-      failures.Note(Status::Fail("too many records in " + DosPath(row.source).Spelling()));
-    }
+    // Every record may take a slot, up to four index places and its bytes.
+    const Status fits = platform::CheckTableSize(
+        source->Count(), platform::TableLimit(sizeof(Slot) + 4 * sizeof(Head) + row.recordLength),
+        DosPath(row.source).Spelling());
+    failures.Note(fits);
+    if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
   std::string record;

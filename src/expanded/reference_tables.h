@@ -214,12 +214,13 @@ class FoalOrders {
 };
 
 // The four record tables, created anew by every build. A missing input is
-// created empty and gives an empty table; one that cannot be opened gives an
-// empty table; loading stops at a record that cannot be read.
-ReferenceTable LoadHorseTable(platform::Drive& drive, FoalOrders& foalOrders);
-ReferenceTable LoadBreedingTable(platform::Drive& drive);
-ReferenceTable LoadJockeyTable(platform::Drive& drive);
-ReferenceTable LoadRaceTable(platform::Drive& drive);
+// created empty and gives an empty table. One that exists but cannot be
+// opened or read, or holds more records than a table can, is a failure: the
+// records built from it would have blank fields.
+platform::Result<ReferenceTable> LoadHorseTable(platform::Drive& drive, FoalOrders& foalOrders);
+platform::Result<ReferenceTable> LoadBreedingTable(platform::Drive& drive);
+platform::Result<ReferenceTable> LoadJockeyTable(platform::Drive& drive);
+platform::Result<ReferenceTable> LoadRaceTable(platform::Drive& drive);
 
 // One market line as the cutter gives its texts (shorter or empty where the
 // line is short): the horse id and the seven sale texts, the dates' year,

@@ -1,12 +1,14 @@
 #include "expanded/standard_time_sample.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "formats/ex_record.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
 
 namespace kvl::expanded {
@@ -70,14 +72,16 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
     context.Fail(sample.why());
     return items;
   }
-  auto horses = formats::ReadIdList(drive, DosPath(files::kActiveHorseList));
-  if (!horses) {
+  const DosPath listPath(files::kActiveHorseList);
+  const formats::StepIdList horses = formats::ReadStepIdList(drive, listPath);
+  if (!drive.Exists(listPath) || !horses.readable) {
     (void)sample->Close();
-    context.Fail(horses.why());
+    context.Fail(horses.readable ? platform::ReadFailed(listPath.Spelling(), platform::SystemReason(ENOENT))
+                                 : horses.problem.why());
     return items;
   }
   std::string record;
-  for (const std::string& id : *horses) {
+  for (const std::string& id : horses.ids) {
     items.push_back(files::ExFileName(id));
     auto file = RecordFile::Open(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
     if (!file) {
@@ -106,6 +110,8 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
     return items;
   }
   context.SetStatus("終わり");
+  // A list its writer left short is used as it is, and said at the end.
+  if (!horses.problem) context.Fail(horses.problem.why());
   return items;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/messages.h"
+#include "platform/table_size.h"
 
 namespace kvl::platform {
 
@@ -123,6 +124,7 @@ Status RecordFile::Flush() {
 Status RecordFile::Hold() {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (Status s = Flush(); !s) return s;
+  if (Status fits = CheckTableSize(Count(), TableLimit(length_), spelling_); !fits) return fits;
   cache_.resize(static_cast<std::size_t>(size_));
   std::size_t got = 0;
   if (!PreadAll(fd_, cache_.data(), cache_.size(), 0, got)) {

@@ -70,9 +70,7 @@ TEST_F(SireStepTest, SireThatCannotBeAFileNameGetsZerosAndIsReported) {
   EXPECT_EQ(FieldOf(records[1], os::kTop3RateAll), "050000");
   EXPECT_EQ(records[2], unusable + std::string(36 + 36 + 150 + 12 + 150, '0') + "0000  \r\n");
   ASSERT_EQ(data.host().messages.size(), 1u);
-  const std::string& message = data.host().messages[0];
-  EXPECT_NE(message.find("(1 件)"), std::string::npos) << message;
-  EXPECT_NE(message.find("11\\00009"), std::string::npos) << message;
+  EXPECT_EQ(data.host().messages[0], "ファイル名にできません: 11\\00009\nこの種牡馬のファイルは書かれていません");
 }
 
 // Without raw offspring no sire is listed, yet every horse's block still

@@ -86,7 +86,8 @@ TEST(CommandLine, TheHelpOffersWhatEachProgramTakesAndReads) {
   ASSERT_EQ(fetch.status, 0);
   ASSERT_EQ(prep.status, 0);
   for (const std::string common :
-       {"--drive-c DIR", "--verbose", "--version", "--headless", "KVL_DRIVE_C", "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+       {"--drive-c DIR", "--verbose", "--version", "--headless", "KVL_DRIVE_C", "\n  0  ", "\n  1  ", "\n  2  ",
+        "\n  3  "}) {
     EXPECT_NE(fetch.out.find(common), std::string::npos) << common;
     EXPECT_NE(prep.out.find(common), std::string::npos) << common;
   }
@@ -136,9 +137,9 @@ TEST(CommandLine, WordsRunOnTheCommandLineWhenADisplayIsThere) {
   fs::create_directories(delivery);
   const std::string env = "-u QT_QPA_PLATFORM -u KVL_DELIVERY -u WAYLAND_DISPLAY DISPLAY=:kvl-none XDG_CONFIG_HOME=" +
                           Quote((dir.path() / "config").string());
-  const Outcome r =
-      RunProgram(dir, "kvlfetch", {"--drive-c", (dir.path() / "drive").string(), "settings", "--delivery", delivery.string()},
-          env);
+  const std::vector<std::string> args = {"--drive-c", (dir.path() / "drive").string(), "settings", "--delivery",
+                                         delivery.string()};
+  const Outcome r = RunProgram(dir, "kvlfetch", args, env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadBytes(dir.path() / "config" / "kvl" / "client.conf"), "delivery=" + delivery.string() + "\n");
@@ -219,7 +220,9 @@ TEST(CommandLine, TheGeneratorEndsWithOneLineSayingWhatItWrote) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
     EXPECT_TRUE(fs::exists(outside / name)) << name;
   }
-  EXPECT_TRUE(r.out.ends_with(" in " + outside.string() + "\n")) << r.out;
+  EXPECT_NE(r.out.find(" in " + outside.string() + " and "), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" in " + (outside / "OPTION1N").string() + "\n")) << r.out;
+  EXPECT_FALSE(fs::is_empty(outside / "OPTION1N"));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   DeliveryCounts counts;
   std::string error = WriteDelivery(book, o.out, o.expectDir, counts);
   if (error.empty() && !o.outsideDir.empty()) error = WriteOutside(book, o.outsideDir);
+  if (error.empty() && !o.outsideDir.empty()) error = WriteModelFiles(book, o.outsideDir);
   if (!error.empty()) {
     std::fprintf(stderr, "kvlgen: %s\n", error.c_str());
     return 1;
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   if (!o.outsideDir.empty()) {
     summary += ", the outside inputs";
     for (std::size_t i = 0; i < kOutsideFiles.size(); ++i)
-      summary += (i == 0 ? " " : i + 1 == kOutsideFiles.size() ? " and " : ", ") + std::string(kOutsideFiles[i]);
-    summary += " in " + o.outsideDir;
+      summary += (i == 0 ? " " : ", ") + std::string(kOutsideFiles[i]);
+    summary += " in " + o.outsideDir + " and the category model of the three surfaces in " + o.outsideDir +
+               "/OPTION1N";
   }
   summary += '\n';
   if (std::fputs(summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {

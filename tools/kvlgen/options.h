@@ -54,7 +54,8 @@ inline constexpr const char* kUsage =
     "  --expect DIR   the raw files the set-up download must store from OUT\n"
     "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside\n"
     "                 (RAOPTION1NNEW.dat, UMOPTION1NNEW.dat, KSOPTION1NNEW.dat, HNOPTION1NNEW.dat,\n"
-    "                 HSOPTION1NLONG.dat): give it the data folder, DRIVE/KVLQM7DPROJECT\n"
+    "                 HSOPTION1NLONG.dat), and the category model of the three surfaces in\n"
+    "                 DIR/OPTION1N: give it the data folder, DRIVE/KVLQM7DPROJECT\n"
     "Ends with one line on standard output saying what it wrote. Exit status: 0 done, 1 a file\n"
     "could not be written, 2 a bad command line.\n";
 
