@@ -16,7 +16,13 @@
 //   (DropReplacedFolders) every cached folder is checked to still be the same
 //   folder (device and inode) and dropped otherwise. A window left open for
 //   hours thus never creates a second, empty spelling of an input that was
-//   copied in meanwhile.
+//   copied in meanwhile. The exact spelling is always asked of the folder
+//   itself, so a file copied in within one tick of the folder's clock is
+//   still found under it.
+// - Each folder a literal names is resolved once per step and held open;
+//   files are opened, made and deleted relative to it, so a file whose name
+//   the listing holds costs no system call beyond its own. A folder
+//   replaced while a step runs is seen from the next step on.
 // - A data component never leads outside its folder (see DosPath).
 #pragma once
 
