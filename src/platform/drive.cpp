@@ -264,7 +264,8 @@ int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op 
 
 Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std::string& name) {
   if (auto it = folders_.find(host); it != folders_.end()) return &it->second;
-  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a folder that may be searched but not read still serves.
+  const int fd = ::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0) {

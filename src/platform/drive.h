@@ -126,7 +126,7 @@ class Drive {
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
     ~Folder();
-    int fd = -1;  // O_DIRECTORY
+    int fd = -1;  // O_PATH, O_DIRECTORY
     std::string host;
     Index names;
     bool listed = false;
