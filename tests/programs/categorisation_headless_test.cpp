@@ -1,53 +1,20 @@
 // The categorisations from the command line: each prints the category grid
 // once it is filled, from its headings to its last row with a category.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "category/category_fixture.h"
+#include "support/program_run.h"
 
 namespace kvl::category {
 namespace {
 
 namespace item = formats::item;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunKvlprep(const std::filesystem::path& driveC, const std::string& words) {
-  const char* dir = std::getenv("KVL_BINARY_DIR");
-  const std::filesystem::path program = std::filesystem::path(dir ? dir : ".") / "kvlprep";
-  const std::filesystem::path err = driveC / "stderr.txt";
-  const std::string command = "'" + program.string() + "' --headless --drive-c '" + driveC.string() + "' " + words +
-                              " 2>'" + err.string() + "'";
-  Outcome o;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return o;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.err = kvl::testing::ReadBytes(err);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using Outcome = kvl::testing::ProgramOutcome;
+using kvl::testing::Lines;
 
 std::string Record(std::string_view factor1) {
   item::Buffer b{};
@@ -77,7 +44,7 @@ TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory)
   testing::CategoryFolder data;
   WriteEmptyModels(data);
   data.Write("SIBAITEM201401N2018.dat", Record("X") + Record("Y") + Record("Y"));
-  const Outcome r = RunKvlprep(data.dir.path(), "category cat-turf cat-jumps");
+  const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto lines = Lines(r.out);
