@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,24 @@ inline std::string IdList(std::initializer_list<std::string_view> ids) {
   std::string s;
   for (std::string_view id : ids) s += "\"" + std::string(id) + "\"\r\n";
   return s;
+}
+
+struct FactorTargets {
+  std::string_view agari = "5000000", pace = "5000000", soha = "5000000";
+};
+
+// A factor record: every factor "1" but those `values` sets.
+inline std::string FactorRecord(const std::map<int, std::string>& values = {}, FactorTargets t = {}) {
+  item::Buffer b{};
+  item::Fill(b, item::kAgariTarget, t.agari);
+  item::Fill(b, item::kPaceTarget, t.pace);
+  item::Fill(b, item::kSohaTarget, t.soha);
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    const auto it = values.find(p);
+    item::Fill(b, item::ItemField(p), it == values.end() ? "1" : it->second);
+  }
+  item::Fill(b, item::kRecordEnd, "\r\n");
+  return std::string(b.data(), b.size());
 }
 
 class CategoryFolder {

@@ -14,15 +14,8 @@ namespace {
 namespace item = formats::item;
 
 using Outcome = kvl::testing::ProgramOutcome;
+using testing::FactorRecord;
 using kvl::testing::Lines;
-
-std::string Record(std::string_view factor1) {
-  item::Buffer b{};
-  for (const records::Field f : {item::kAgariTarget, item::kPaceTarget, item::kSohaTarget}) item::Fill(b, f, "5000000");
-  for (int p = 1; p <= item::kFactorCount; ++p) item::Fill(b, item::ItemField(p), p == 1 ? factor1 : "1");
-  item::Fill(b, item::kRecordEnd, "\r\n");
-  return std::string(b.data(), b.size());
-}
 
 // Models of no categories, so that the form opens without a message.
 void WriteEmptyModels(testing::CategoryFolder& data) {
@@ -43,7 +36,8 @@ void WriteEmptyModels(testing::CategoryFolder& data) {
 TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory) {
   testing::CategoryFolder data;
   WriteEmptyModels(data);
-  data.Write("SIBAITEM201401N2018.dat", Record("X") + Record("Y") + Record("Y"));
+  data.Write("SIBAITEM201401N2018.dat",
+             FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Y"}}));
   const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
