@@ -18,6 +18,7 @@
 #include "platform/drive.h"
 #include "prep/step.h"
 #include "support/fake_host.h"
+#include "support/field_text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::category::testing {
@@ -25,16 +26,8 @@ namespace kvl::category::testing {
 namespace ex = formats::ex;
 namespace item = formats::item;
 
-struct FieldText {
-  records::Field field;
-  std::string_view text;
-};
-
-// `text` into `field`, left-aligned and padded with blanks.
-inline void Put(std::string& record, records::Field f, std::string_view text) {
-  for (int i = 0; i < f.width; ++i)
-    record[static_cast<std::size_t>(f.offset + i)] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
+using kvl::testing::FieldText;
+using kvl::testing::Put;
 
 // A turf run of 2014-01-05 at racecourse "05", 1600 m in 1:35.0, the last 3
 // furlongs in 34.5, 0.5 seconds behind; `changes` replace fields.
