@@ -85,6 +85,15 @@ class CategoryFolder {
     Write("UMAGOTOEXSETUP/" + std::string(id) + "EX.dat", bytes);
   }
 
+  // A surface's model ("Siba", "Dirt", "Shog") of no categories: its totals
+  // file holds `totals`, its other files are empty.
+  void EmptyModel(std::string_view surface, std::string_view totals) const {
+    const std::string s(surface);
+    Write("OPTION1N/QA1" + s + "TotalData201401N2018.dat", totals);
+    for (const char* f : {"ItemCategory", "ItemCategoryCount"}) Write("OPTION1N/" + s + f + "201401N2018.dat", "");
+    for (const char* f : {"Agari", "Pace", "Soha"}) Write("OPTION1N/QA1" + s + f + "WeightData201401N2018.dat", "");
+  }
+
   // The factor records of a surface's file ("SIBA", "DIRT", "SHOG").
   std::vector<std::string> Items(std::string_view surface) const {
     const std::string bytes = Read(std::string(surface) + "ITEM201401N2018.dat");

@@ -24,13 +24,7 @@ void WriteEmptyModels(testing::CategoryFolder& data) {
   data.Write("FL20200101.dat", "");
   std::string zeros;
   for (int p = 0; p < 30; ++p) zeros += "0\r\n";
-  for (const char* s : {"Siba", "Dirt", "Shog"}) {
-    data.Write(std::string("OPTION1N/QA1") + s + "TotalData201401N2018.dat", zeros);
-    for (const char* f : {"ItemCategory", "ItemCategoryCount"})
-      data.Write(std::string("OPTION1N/") + s + f + "201401N2018.dat", "");
-    for (const char* f : {"Agari", "Pace", "Soha"})
-      data.Write(std::string("OPTION1N/QA1") + s + f + "WeightData201401N2018.dat", "");
-  }
+  for (const char* s : {"Siba", "Dirt", "Shog"}) data.EmptyModel(s, zeros);
 }
 
 TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory) {
