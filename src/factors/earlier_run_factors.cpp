@@ -1,6 +1,8 @@
 #include "factors/earlier_run_factors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -167,10 +169,7 @@ Code Factor14(FactorContext& context) {
 }
 
 Code Factor15(FactorContext& context) {
-  context.ReadExRec(context.ExRecNo);
-  if (context.ExRecNo == 1) return "10";
-  const auto previous = PreviousRunNumber(context);
-  context.ReadExRec(*previous);
+  if (!ReadPreviousRun(context)) return "10";
   const std::string_view odds = context.Ex(ex::kWinOdds);
   if (odds == "0000" || odds == "    ") return Returning(context, "10");
   const auto code = TenLog(platform::ValueOf(odds));
@@ -179,26 +178,21 @@ Code Factor15(FactorContext& context) {
 }
 
 Code Factor26(FactorContext& context) {
-  context.ReadExRec(context.ExRecNo);
-  if (context.ExRecNo == 1) return "0099";
-  const auto previous = PreviousRunNumber(context);
-  context.ReadExRec(*previous);
+  if (!ReadPreviousRun(context)) return "0099";
   const std::string_view t = context.Ex(ex::kTimeDifference);
+  // Times behind the winner, by band.
+  struct Band {
+    std::string_view low, high, code;
+  };
+  static constexpr Band kBehind[] = {{"-000", "-000", "01"}, {"-001", "-001", "02"}, {"-002", "-002", "03"},
+                                     {"-003", "-004", "04"}, {"-005", "-009", "05"}, {"-010", "-998", "06"}};
+  const auto behind = std::find_if(std::begin(kBehind), std::end(kBehind),
+                                   [t](const Band& b) { return Between(t, b.low, b.high); });
   std::string code;
   if (t == "0000" || t == "    " || t == "+999" || t == "-999" || t == "9999") {
     code = "99";
-  } else if (t == "-000") {
-    code = "01";
-  } else if (t == "-001") {
-    code = "02";
-  } else if (t == "-002") {
-    code = "03";
-  } else if (t == "-003" || t == "-004") {
-    code = "04";
-  } else if (Between(t, "-005", "-009")) {
-    code = "05";
-  } else if (Between(t, "-010", "-998")) {
-    code = "06";
+  } else if (behind != std::end(kBehind)) {
+    code = behind->code;
   } else if (t == "+000") {
     // A second with no time behind the winner: its margin text is the code.
     if (context.Ex(ex::kArrivalOrder) == "02") return Returning(context, "+" + std::string(context.Ex(ex::kMarginCode)));

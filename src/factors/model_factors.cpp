@@ -32,10 +32,7 @@ int SumRead(std::int16_t trackCode) {
 }
 
 Code ResidualCode(FactorContext& context, const Residual& residual) {
-  context.ReadExRec(context.ExRecNo);
-  if (context.ExRecNo == 1) return "10";
-  const auto previous = PreviousRunNumber(context);
-  context.ReadExRec(*previous);
+  if (!ReadPreviousRun(context)) return "10";
   for (int p = 1; p <= formats::item::kFactorCount; ++p) context.ModelCatIdx[p] = 0;
   const auto track = platform::ToInt16(context.Ex(ex::kTrackCode));
   if (!track) return std::nullopt;

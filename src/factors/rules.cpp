@@ -16,6 +16,15 @@ std::optional<std::int32_t> PreviousRunNumber(FactorContext& context) {
   return n == 2 ? 1 : n - 2;
 }
 
+bool ReadPreviousRun(FactorContext& context) {
+  context.ReadExRec(context.ExRecNo);
+  if (context.ExRecNo == 1) return false;
+  const auto previous = PreviousRunNumber(context);
+  if (!previous) return false;
+  context.ReadExRec(*previous);
+  return true;
+}
+
 std::optional<std::int32_t> TenLog(double x) {
   if (!(x > 0) || !std::isfinite(x)) return std::nullopt;
   const double code = std::floor(std::log(x) * 10.0 / std::log(10.0));

@@ -15,6 +15,10 @@ namespace kvl::factors {
 // there steps back once more (to record 1 at the second run), never twice.
 std::optional<std::int32_t> PreviousRunNumber(FactorContext& context);
 
+// Reads run ExRecNo, then the horse's previous run into ExRec; false for the
+// first run, which has none.
+bool ReadPreviousRun(FactorContext& context);
+
 // Ten times the natural logarithm of x over that of 10, each step in double,
 // rounded down: 1000 gives 29, not 30. No value for x not above 0.
 std::optional<std::int32_t> TenLog(double x);

@@ -50,39 +50,58 @@ std::optional<float> FinishTenths(const FactorContext& context) {
   return t;
 }
 
-}  // namespace
+// The last three furlongs' time and the track's kind, which both speeds of
+// the last three furlongs read first; blank when the time is blank, nothing
+// when a text is no number.
+struct Last3Furlongs {
+  bool blank = false;
+  float tenths = 0.0f;
+  bool flat = false;
+};
 
-Code AgariSpeed(const FactorContext& context) {
+std::optional<Last3Furlongs> ReadLast3Furlongs(const FactorContext& context) {
   const std::string_view last3 = context.Ex(ex::kHorseLast3FurlongTime);
-  if (last3 == kBlankLast3) return std::string(kBlankSpeed);
+  if (last3 == kBlankLast3) return Last3Furlongs{.blank = true};
   const auto l = platform::ToSingle(last3);
   if (!l) return std::nullopt;
   const auto c = platform::ToInt16(context.Ex(ex::kTrackCode));
   if (!c) return std::nullopt;
+  return Last3Furlongs{.tenths = *l, .flat = IsFlat(*c)};
+}
+
+// `metres` run in `tenths` of a second, in km/h; none in no time.
+std::optional<float> KmPerHour(float metres, float tenths) {
+  if (tenths == 0.0f) return std::nullopt;
+  const float perTenth = metres / tenths;
+  return perTenth * 36.0f;
+}
+
+}  // namespace
+
+Code AgariSpeed(const FactorContext& context) {
+  const auto l = ReadLast3Furlongs(context);
+  if (!l) return std::nullopt;
+  if (l->blank) return std::string(kBlankSpeed);
   float v = 0.0f;
-  if (*l != 0.0f) v = (IsFlat(*c) ? 21600.0f : 7200.0f) / *l;
+  if (l->tenths != 0.0f) v = (l->flat ? 21600.0f : 7200.0f) / l->tenths;
   return SpeedText(v);
 }
 
 Code PaceSpeed(const FactorContext& context) {
-  const std::string_view last3 = context.Ex(ex::kHorseLast3FurlongTime);
-  if (last3 == kBlankLast3) return std::string(kBlankSpeed);
-  const auto l = platform::ToSingle(last3);
+  const auto l = ReadLast3Furlongs(context);
   if (!l) return std::nullopt;
-  const auto c = platform::ToInt16(context.Ex(ex::kTrackCode));
-  if (!c) return std::nullopt;
-  const float allowance = IsFlat(*c) ? 600.0f : 200.0f;
+  if (l->blank) return std::string(kBlankSpeed);
+  const float allowance = l->flat ? 600.0f : 200.0f;
   float v = 0.0f;
-  if (*l != 0.0f) {
+  if (l->tenths != 0.0f) {
     const auto t = FinishTenths(context);
     if (!t) return std::nullopt;
-    const float u = *t - *l;
+    const float u = *t - l->tenths;
     const auto distance = platform::ToSingle(context.Ex(ex::kDistance));
     if (!distance) return std::nullopt;
-    const float w = *distance - allowance;
-    if (u == 0.0f) return std::nullopt;
-    const float perTenth = w / u;
-    v = perTenth * 36.0f;
+    const auto speed = KmPerHour(*distance - allowance, u);
+    if (!speed) return std::nullopt;
+    v = *speed;
   }
   return SpeedText(v);
 }
@@ -98,9 +117,9 @@ Code SohaSpeed(const FactorContext& context) {
       if (!t) return std::nullopt;
       const auto distance = platform::ToSingle(context.Ex(ex::kDistance));
       if (!distance) return std::nullopt;
-      if (*t == 0.0f) return std::nullopt;
-      const float perTenth = *distance / *t;
-      v = perTenth * 36.0f;
+      const auto speed = KmPerHour(*distance, *t);
+      if (!speed) return std::nullopt;
+      v = *speed;
     }
   }
   return SpeedText(v);

@@ -11,24 +11,11 @@ namespace kvl::formats::horse_summary {
 
 using records::Field;
 using records::Find;
-using records::Group;
 using records::Leaf;
 using records::Row;
 
-inline constexpr auto kRows = records::Concat(
-    std::to_array<Row>({
-        Leaf("HorseId", 10),
-        Leaf("Top3RateAll", 6),
-        Leaf("Top3RateCentral", 6),
-        Leaf("CentralStarts", 6),
-        Leaf("JumpStarts", 6),
-    }),
-    stats_rows::kPrizeTotals,
-    std::to_array<Row>({
-        Group("Top3Rates", 25, stats_rows::kRateElement),  // track kinds 0-6, goings 7-18, distance bands 19-24
-        Leaf("RunningStyleCode", 6),
-        Leaf("RecordEnd", 2),
-    }));
+inline constexpr auto kRows = records::Concat(std::to_array<Row>({Leaf("HorseId", 10)}), stats_rows::kTop3RateTotals,
+                                              stats_rows::kStartsPrizesAndTop3Rates, stats_rows::kRunningStyleAndEnd);
 
 inline constexpr int kLength = records::StoredLength(kRows);
 static_assert(kLength == 228);

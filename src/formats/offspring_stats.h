@@ -19,24 +19,18 @@ using records::Leaf;
 using records::Row;
 
 inline constexpr auto kRows = records::Concat(
+    std::to_array<Row>({Leaf("BreedingNumber", 8)}), stats_rows::kTop3RateTotals,
     std::to_array<Row>({
-        Leaf("BreedingNumber", 8),
-        Leaf("Top3RateAll", 6),
-        Leaf("Top3RateCentral", 6),
         Leaf("FlatEarnerCount", 6),
         Leaf("JumpEarnerCount", 6),
-        Leaf("CentralStarts", 6),
-        Leaf("JumpStarts", 6),
     }),
-    stats_rows::kPrizeTotals,
+    stats_rows::kStartsPrizesAndTop3Rates,
     std::to_array<Row>({
-        Group("Top3Rates", 25, stats_rows::kRateElement),  // track kinds 0-6, goings 7-18, distance bands 19-24
         Leaf("Top2RateAll", 6),
         Leaf("Top2RateCentral", 6),
         Group("Top2Rates", 25, stats_rows::kRateElement),
-        Leaf("RunningStyleCode", 6),
-        Leaf("RecordEnd", 2),
-    }));
+    }),
+    stats_rows::kRunningStyleAndEnd);
 
 inline constexpr int kLength = records::StoredLength(kRows);
 static_assert(kLength == 400);

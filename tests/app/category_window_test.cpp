@@ -7,42 +7,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window.h"
-#include "category/category_fixture.h"
-#include "category/category_form.h"
-#include "conversion/main_form.h"
-#include "expanded/expanded_form.h"
-#include "support/qt_app.h"
+#include "app/category_window_fixture.h"
 
 namespace kvl::app {
 namespace {
 
 namespace ex = formats::ex;
 
-QWidget* TopLevel(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name && w->isVisible()) return w;
-  return nullptr;
-}
+using CategoryWindow = CategoryWindowTest;
 
-TEST(CategoryWindow, OpensFromTheMainFormAndListsTheChosenSurface) {
-  kvl::testing::TestApp();
-  category::testing::CategoryFolder data;
+TEST_F(CategoryWindow, OpensFromTheMainFormAndListsTheChosenSurface) {
   data.Write("KETTONUM20200101.dat", category::testing::IdList({"H000000001"}));
   data.Horse("H000000001", {category::testing::ExRun({{ex::kTrackCode, "55"}})});
 
-  WindowHost host("kvlprep");
-  conversion::FormKVLQM7DPROJECTSETUP2019 main(host, data.drive, expanded::FormKVLQM7DEXPDSETUP2019::Create,
-                                               category::FormCATEGORYSETUP2019::Create);
-  QWidget* mainWindow = host.ShowMain(main);
-  kvl::testing::MessageBoxAnswerer answers;
-  QTest::mouseClick(mainWindow->findChild<QPushButton*>("Command10"), Qt::LeftButton);
-  QWidget* form = TopLevel("FormCATEGORYSETUP2019");
+  QWidget* form = OpenCategoryForm();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle().toStdString(), "CATEGORYSETUP2019");
   // The model files are missing: the form says so once and opens.
-  ASSERT_EQ(answers.texts.size(), 1u);
-  answers.texts.clear();
+  ASSERT_EQ(answers->texts.size(), 1u);
+  answers->texts.clear();
 
   auto* frame = form->findChild<QGroupBox*>("Frame1");
   ASSERT_NE(frame, nullptr);
@@ -68,7 +51,7 @@ TEST(CategoryWindow, OpensFromTheMainFormAndListsTheChosenSurface) {
   QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);
   EXPECT_EQ(month->text().toStdString(), "終わり");
   EXPECT_EQ(data.Read("SHOG201401N.dat"), category::testing::IdList({"H000000001"}));
-  EXPECT_TRUE(answers.texts.empty());
+  EXPECT_TRUE(answers->texts.empty());
 }
 
 }  // namespace

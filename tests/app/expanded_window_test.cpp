@@ -14,11 +14,7 @@
 namespace kvl::app {
 namespace {
 
-QWidget* TopLevel(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name && w->isVisible()) return w;
-  return nullptr;
-}
+using kvl::testing::VisibleTopLevel;
 
 TEST(ExpandedWindow, OpensFromTheMainFormAndShowsAClickedHorseInTheGrid) {
   kvl::testing::TestApp();
@@ -34,7 +30,7 @@ TEST(ExpandedWindow, OpensFromTheMainFormAndShowsAClickedHorseInTheGrid) {
   QWidget* mainWindow = host.ShowMain(main);
   kvl::testing::MessageBoxAnswerer answers;
   QTest::mouseClick(mainWindow->findChild<QPushButton*>("Command9"), Qt::LeftButton);
-  QWidget* form = TopLevel("FormKVLQM7DEXPDSETUP2019");
+  QWidget* form = VisibleTopLevel("FormKVLQM7DEXPDSETUP2019");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle().toStdString(), "KVLQM7DEXPDSETUP2019");
 

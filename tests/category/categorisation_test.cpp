@@ -16,6 +16,7 @@ namespace {
 namespace item = formats::item;
 
 using testing::CategoryFolder;
+using testing::FactorRecord;
 
 std::string Pad(std::string_view value, int p) {
   std::string s(value);
@@ -23,23 +24,6 @@ std::string Pad(std::string_view value, int p) {
   return s;
 }
 
-struct Targets {
-  std::string_view agari = "5000000", pace = "5000000", soha = "5000000";
-};
-
-// A factor record: every factor "1" but those `values` sets.
-std::string Record(const std::map<int, std::string>& values = {}, Targets t = {}) {
-  item::Buffer b{};
-  item::Fill(b, item::kAgariTarget, t.agari);
-  item::Fill(b, item::kPaceTarget, t.pace);
-  item::Fill(b, item::kSohaTarget, t.soha);
-  for (int p = 1; p <= item::kFactorCount; ++p) {
-    const auto it = values.find(p);
-    item::Fill(b, item::ItemField(p), it == values.end() ? "1" : it->second);
-  }
-  item::Fill(b, item::kRecordEnd, "\r\n");
-  return std::string(b.data(), b.size());
-}
 
 
 const char* const kPrefixes[] = {"SIBA", "DIRT", "SHOG"};
@@ -93,16 +77,16 @@ std::vector<std::string> RecordLines(const std::string& text) {
 
 std::vector<std::string> Records(int p, std::initializer_list<const char*> values) {
   std::vector<std::string> r;
-  for (const char* v : values) r.push_back(Record({{p, v}}));
+  for (const char* v : values) r.push_back(FactorRecord({{p, v}}));
   return r;
 }
 
 TEST_F(Categorisation, EqualCountsEndInTheOrderTheQuicksortLeaves) {
   // Factor 5 by falling count: A 7, B 7, C 3, in that order of first appearance.
   std::vector<std::string> records;
-  for (int i = 0; i < 7; ++i) records.push_back(Record({{5, "A"}, {6, std::string(1, "ABCDE"[i % 5])}}));
-  for (int i = 0; i < 7; ++i) records.push_back(Record({{5, "B"}, {6, std::string(1, "ABCDE"[(i + 2) % 5])}}));
-  for (int i = 0; i < 3; ++i) records.push_back(Record({{5, "C"}}));
+  for (int i = 0; i < 7; ++i) records.push_back(FactorRecord({{5, "A"}, {6, std::string(1, "ABCDE"[i % 5])}}));
+  for (int i = 0; i < 7; ++i) records.push_back(FactorRecord({{5, "B"}, {6, std::string(1, "ABCDE"[(i + 2) % 5])}}));
+  for (int i = 0; i < 3; ++i) records.push_back(FactorRecord({{5, "C"}}));
   WriteFactorFile(CategorySurface::kTurf, records);
   Categorise(CategorySurface::kTurf);
   EXPECT_EQ(Categories(5), (std::vector<std::string>{"B:7", "A:7", "C:3"}));
@@ -117,7 +101,7 @@ TEST_F(Categorisation, EqualCountsEndInTheOrderTheQuicksortLeaves) {
 TEST_F(Categorisation, FactorsEightTwelveTwentyFourAndTwentyEightGoByTheirText) {
   std::vector<std::string> records;
   for (const char* v : {"11", "21", "101", "11", " 9"})
-    records.push_back(Record({{8, v}, {12, v}, {24, v}, {28, v}, {25, v}}));
+    records.push_back(FactorRecord({{8, v}, {12, v}, {24, v}, {28, v}, {25, v}}));
   WriteFactorFile(CategorySurface::kJumps, records);
   Categorise(CategorySurface::kJumps);
   for (int p : {8, 12, 24, 28}) {
@@ -157,10 +141,10 @@ TEST_F(Categorisation, AnEmptyOrMissingFactorFileWritesFilesOfNoCategories) {
 TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
   WriteFactorFile(CategorySurface::kTurf,
                   {
-                      Record({{1, "X"}, {8, "2"}}, {"6260869", "0050000", "0000000"}),
-                      Record({{1, "Y"}, {8, "1"}}, {"       ", "5760000", "1000000"}),
-                      Record({{1, "Y"}, {8, "2"}}, {"5882353", "       ", "0000001"}),
-                      Record({{1, "Z"}, {8, "2"}}, {"0100000", "1234567", "       "}),
+                      FactorRecord({{1, "X"}, {8, "2"}}, {"6260869", "0050000", "0000000"}),
+                      FactorRecord({{1, "Y"}, {8, "1"}}, {"       ", "5760000", "1000000"}),
+                      FactorRecord({{1, "Y"}, {8, "2"}}, {"5882353", "       ", "0000001"}),
+                      FactorRecord({{1, "Z"}, {8, "2"}}, {"0100000", "1234567", "       "}),
                   });
   Categorise(CategorySurface::kTurf);
   EXPECT_TRUE(data.host.messages.empty());
@@ -197,13 +181,13 @@ TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
             totals + line("0", 3, 2) + line("10", 1, 1) + line(".00001", 1, 2) + line(".00001", 2, 2));
 
   // The buffer holds the last record, for the next set-up to start from.
-  EXPECT_EQ(std::string(data.state.context.ItemRec.data(), item::kLength), Record({{1, "Z"}, {8, "2"}}, {"0100000", "1234567", "       "}));
+  EXPECT_EQ(std::string(data.state.context.ItemRec.data(), item::kLength), FactorRecord({{1, "Z"}, {8, "2"}}, {"0100000", "1234567", "       "}));
 }
 
 TEST_F(Categorisation, ATargetThatIsNotANumberRepeatsThePreviousLinesFromZero) {
   const std::string nul(7, '\0');
-  WriteFactorFile(CategorySurface::kDirt, {Record({}, {"       ", nul, " 12345 "}), Record({}, {"0000000", "0500000", nul}),
-                                           Record({}, {"       ", nul, "-000001"})});
+  WriteFactorFile(CategorySurface::kDirt, {FactorRecord({}, {"       ", nul, " 12345 "}), FactorRecord({}, {"0000000", "0500000", nul}),
+                                           FactorRecord({}, {"       ", nul, "-000001"})});
   Categorise(CategorySurface::kDirt);
   auto targets = [&](std::string_view kind) {
     std::string text = Output(CategorySurface::kDirt, kind), out;
@@ -223,8 +207,8 @@ TEST_F(Categorisation, ATargetThatIsNotANumberRepeatsThePreviousLinesFromZero) {
 
 TEST_F(Categorisation, MoreThanSixThousandValuesFillEverySlotAndSayWhatWasLeftOut) {
   std::vector<std::string> records;
-  for (int i = 0; i < 6003; ++i) records.push_back(Record({{20, std::to_string(i)}, {5, i < 6003 - 2 ? "1" : "2"}}));
-  records.push_back(Record({{20, "6001"}}));
+  for (int i = 0; i < 6003; ++i) records.push_back(FactorRecord({{20, std::to_string(i)}, {5, i < 6003 - 2 ? "1" : "2"}}));
+  records.push_back(FactorRecord({{20, "6001"}}));
   for (CategorySurface s : {CategorySurface::kDirt, CategorySurface::kTurf}) {
     SCOPED_TRACE(static_cast<int>(s));
     data.host.messages.clear();
@@ -252,8 +236,8 @@ TEST_F(Categorisation, MoreThanSixThousandValuesFillEverySlotAndSayWhatWasLeftOu
 
 TEST_F(Categorisation, ATurfFactorOfMoreThan5700CategoriesKeepsItsFirstOrder) {
   std::vector<std::string> records;
-  for (int i = 0; i < 5701; ++i) records.push_back(Record({{20, std::to_string(i)}, {8, std::to_string(9000 - i)}}));
-  records.push_back(Record({{20, "5700"}, {8, "0"}}));
+  for (int i = 0; i < 5701; ++i) records.push_back(FactorRecord({{20, std::to_string(i)}, {8, std::to_string(9000 - i)}}));
+  records.push_back(FactorRecord({{20, "5700"}, {8, "0"}}));
   WriteFactorFile(CategorySurface::kTurf, records);
   Categorise(CategorySurface::kTurf);
   const CategoryTables& t = data.state.categories;
@@ -268,7 +252,7 @@ TEST_F(Categorisation, ATurfFactorOfMoreThan5700CategoriesKeepsItsFirstOrder) {
 }
 
 TEST_F(Categorisation, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
-  WriteFactorFile(CategorySurface::kTurf, {Record()});
+  WriteFactorFile(CategorySurface::kTurf, {FactorRecord()});
   std::filesystem::create_directories(data.Path("QA1SibaPaceData201401N2018.dat"));
   data.Write("SibaItemCategoryCount201401N2018.dat", "old content\r\n");
   std::filesystem::permissions(data.Path("SibaItemCategoryCount201401N2018.dat"), std::filesystem::perms::owner_read);
@@ -299,7 +283,7 @@ TEST_F(Categorisation, AFactorFileThatCannotBeReadWritesNothing) {
 
 TEST_F(Categorisation, TheJumpsFileIsFoundUnderItsOtherSpelling) {
   const std::string_view spelling = formats::files::kJumpFactorFileSecondSpelling;
-  data.Write(spelling.substr(spelling.rfind('\\') + 1), Record({{3, "J"}}));
+  data.Write(spelling.substr(spelling.rfind('\\') + 1), FactorRecord({{3, "J"}}));
   Categorise(CategorySurface::kJumps);
   EXPECT_EQ(Categories(3), (std::vector<std::string>{"J:1"}));
   EXPECT_FALSE(data.Exists("SHOGITEM201401N2018.dat"));  // no second file of another spelling
@@ -307,7 +291,7 @@ TEST_F(Categorisation, TheJumpsFileIsFoundUnderItsOtherSpelling) {
 
 TEST_F(Categorisation, EachPressStartsItsTablesAgain) {
   std::vector<std::string> many;
-  for (int i = 0; i < 6001; ++i) many.push_back(Record({{27, std::to_string(i)}}));
+  for (int i = 0; i < 6001; ++i) many.push_back(FactorRecord({{27, std::to_string(i)}}));
   WriteFactorFile(CategorySurface::kDirt, many);
   WriteFactorFile(CategorySurface::kTurf, Records(27, {"a", "b"}));
   Categorise(CategorySurface::kDirt);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/drive.h"
 #include "prep/step.h"
 #include "support/fake_host.h"
+#include "support/field_text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::category::testing {
@@ -24,16 +26,8 @@ namespace kvl::category::testing {
 namespace ex = formats::ex;
 namespace item = formats::item;
 
-struct FieldText {
-  records::Field field;
-  std::string_view text;
-};
-
-// `text` into `field`, left-aligned and padded with blanks.
-inline void Put(std::string& record, records::Field f, std::string_view text) {
-  for (int i = 0; i < f.width; ++i)
-    record[static_cast<std::size_t>(f.offset + i)] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
+using kvl::testing::FieldText;
+using kvl::testing::Put;
 
 // A turf run of 2014-01-05 at racecourse "05", 1600 m in 1:35.0, the last 3
 // furlongs in 34.5, 0.5 seconds behind; `changes` replace fields.
@@ -56,6 +50,24 @@ inline std::string IdList(std::initializer_list<std::string_view> ids) {
   return s;
 }
 
+struct FactorTargets {
+  std::string_view agari = "5000000", pace = "5000000", soha = "5000000";
+};
+
+// A factor record: every factor "1" but those `values` sets.
+inline std::string FactorRecord(const std::map<int, std::string>& values = {}, FactorTargets t = {}) {
+  item::Buffer b{};
+  item::Fill(b, item::kAgariTarget, t.agari);
+  item::Fill(b, item::kPaceTarget, t.pace);
+  item::Fill(b, item::kSohaTarget, t.soha);
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    const auto it = values.find(p);
+    item::Fill(b, item::ItemField(p), it == values.end() ? "1" : it->second);
+  }
+  item::Fill(b, item::kRecordEnd, "\r\n");
+  return std::string(b.data(), b.size());
+}
+
 class CategoryFolder {
  public:
   CategoryFolder() : drive(dir.path()), state(drive) {
@@ -71,6 +83,15 @@ class CategoryFolder {
     std::string bytes;
     for (const std::string& r : runs) bytes += r;
     Write("UMAGOTOEXSETUP/" + std::string(id) + "EX.dat", bytes);
+  }
+
+  // A surface's model ("Siba", "Dirt", "Shog") of no categories: its totals
+  // file holds `totals`, its other files are empty.
+  void EmptyModel(std::string_view surface, std::string_view totals) const {
+    const std::string s(surface);
+    Write("OPTION1N/QA1" + s + "TotalData201401N2018.dat", totals);
+    for (const char* f : {"ItemCategory", "ItemCategoryCount"}) Write("OPTION1N/" + s + f + "201401N2018.dat", "");
+    for (const char* f : {"Agari", "Pace", "Soha"}) Write("OPTION1N/QA1" + s + f + "WeightData201401N2018.dat", "");
   }
 
   // The factor records of a surface's file ("SIBA", "DIRT", "SHOG").

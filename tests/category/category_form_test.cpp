@@ -54,14 +54,7 @@ void WriteOtherInputs(CategoryFolder& data) {
   std::string block;
   for (int g = 0; g < 13; ++g) block += "\"B" + std::to_string(g) + "\",\"n\",\"2000\",\"p\",\"s\",\"d\"\r\n";
   data.Write("FL20200101.dat", block + block);
-  for (const char* s : {"Dirt", "Shog"}) {
-    const std::string z = Totals(0, 0);
-    data.Write(std::string("OPTION1N/QA1") + s + "TotalData201401N2018.dat", z);
-    for (const char* f : {"ItemCategory", "ItemCategoryCount"})
-      data.Write(std::string("OPTION1N/") + s + f + "201401N2018.dat", "");
-    for (const char* f : {"Agari", "Pace", "Soha"})
-      data.Write(std::string("OPTION1N/QA1") + s + f + "WeightData201401N2018.dat", "");
-  }
+  for (const char* s : {"Dirt", "Shog"}) data.EmptyModel(s, Totals(0, 0));
 }
 
 TEST(CategoryForm, LoadsItsTablesWhenLoadedNeverWhenBuilt) {

@@ -11,22 +11,14 @@
 namespace kvl::category {
 namespace {
 
-namespace item = formats::item;
-
 using platform::Sjis;
 using testing::CategoryFolder;
-
-std::string Record(std::string_view factor1) {
-  item::Buffer b{};
-  for (const records::Field f : {item::kAgariTarget, item::kPaceTarget, item::kSohaTarget}) item::Fill(b, f, "5000000");
-  for (int p = 1; p <= item::kFactorCount; ++p) item::Fill(b, item::ItemField(p), p == 1 ? factor1 : "1");
-  item::Fill(b, item::kRecordEnd, "\r\n");
-  return std::string(b.data(), b.size());
-}
+using testing::FactorRecord;
 
 TEST(CategoryGrid, ShowsTheCornerRowNumbersHeadingsValuesAndCounts) {
   CategoryFolder data;
-  data.Write("SIBAITEM201401N2018.dat", Record("X") + Record("Y") + Record("Y"));
+  data.Write("SIBAITEM201401N2018.dat",
+             FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Y"}}));
   FormCATEGORYSETUP2019 form(data.host, data.drive);
   const platform::Grid& g = form.ItemCategoryFG;
   EXPECT_EQ(g.rows(), 5701);
@@ -55,8 +47,9 @@ TEST(CategoryGrid, ShowsTheCornerRowNumbersHeadingsValuesAndCounts) {
 
 TEST(CategoryGrid, IsClearedBeforeAnotherSurfaceFillsIt) {
   CategoryFolder data;
-  data.Write("SIBAITEM201401N2018.dat", Record("X") + Record("Y") + Record("Z"));
-  data.Write("DIRTITEM201401N2018.dat", Record("D"));
+  data.Write("SIBAITEM201401N2018.dat",
+             FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Z"}}));
+  data.Write("DIRTITEM201401N2018.dat", FactorRecord({{1, "D"}}));
   FormCATEGORYSETUP2019 form(data.host, data.drive);
   const platform::Grid& g = form.ItemCategoryFG;
   form.Command5.Click();

@@ -18,6 +18,16 @@ using testing::DataFolder;
 
 const testing::RaceKey kRace{"05", "2005", "0612", "11"};
 
+// The form opened on `data`, what its opening said left out.
+struct LoadedForm {
+  explicit LoadedForm(DataFolder& data) : form(host, data.drive) {
+    form.Load();
+    host.messages.clear();
+  }
+  kvl::testing::FakeHost host;
+  FormKVLQM7DEXPDSETUP2019 form;
+};
+
 TEST(UnreadableInput, AnInputTableInPlaceOfAFolderStopsTheBuildBeforeAnyFile) {
   for (const char* input : {"UMOPTION1NNEW.dat", "HNOPTION1NNEW.dat", "KSOPTION1NNEW.dat", "RAOPTION1NNEW.dat"}) {
     SCOPED_TRACE(input);
@@ -27,10 +37,8 @@ TEST(UnreadableInput, AnInputTableInPlaceOfAFolderStopsTheBuildBeforeAnyFile) {
     data.Entries(horse, {testing::Entry(horse, kRace, "J0001", 1)});
     data.Write("UMAGOTOEXSETUP/" + horse + "EX.dat", "earlier build");
     std::filesystem::create_directory(data.Path(input));
-    kvl::testing::FakeHost host;
-    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
-    form.Load();
-    host.messages.clear();
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
     form.Command1.Click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "開けませんでした: C:\\KVLQM7DPROJECT\\" + std::string(input) +
@@ -43,10 +51,8 @@ TEST(UnreadableInput, AHorseListThatCannotBeReadOrWasLeftShortIsSaid) {
   {
     DataFolder data;
     std::filesystem::create_directory(data.Path("KETTONUM20200101.dat"));
-    kvl::testing::FakeHost host;
-    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
-    form.Load();
-    host.messages.clear();
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
     form.Command1.Click();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "読めませんでした: C:\\KVLQM7DPROJECT\\KETTONUM20200101.dat（フォルダです）");
@@ -56,10 +62,8 @@ TEST(UnreadableInput, AHorseListThatCannotBeReadOrWasLeftShortIsSaid) {
     const std::string horse = "0000000001";
     data.Write("KETTONUM20200101.dat", "\"" + horse + "\"\r\n\"00000");  // its writer failed
     data.Entries(horse, {testing::Entry(horse, kRace, "J0001", 1)});
-    kvl::testing::FakeHost host;
-    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
-    form.Load();
-    host.messages.clear();
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
     form.Command1.Click();
     EXPECT_EQ(data.Expanded(horse).size(), 1u);  // what the list holds is still built
     ASSERT_FALSE(host.messages.empty());
@@ -72,10 +76,8 @@ TEST(UnreadableInput, ShowSaysAnActiveListThatCannotBeReadOrWasLeftShort) {
   {
     DataFolder data;
     std::filesystem::create_directory(data.Path("KETTONUM20200101Q.dat"));
-    kvl::testing::FakeHost host;
-    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
-    form.Load();
-    host.messages.clear();
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
     form.Command2.Click();
     EXPECT_EQ(host.messages,
               std::vector<std::string>{"読めませんでした: C:\\KVLQM7DPROJECT\\KETTONUM20200101Q.dat（フォルダです）"});
@@ -83,10 +85,8 @@ TEST(UnreadableInput, ShowSaysAnActiveListThatCannotBeReadOrWasLeftShort) {
   {
     DataFolder data;
     data.Write("KETTONUM20200101Q.dat", "\"0000000001\"\r\n\"00000");
-    kvl::testing::FakeHost host;
-    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
-    form.Load();
-    host.messages.clear();
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
     form.Command2.Click();
     EXPECT_EQ(form.List1.items().size(), 2u);  // what the list holds is still shown
     ASSERT_EQ(host.messages.size(), 1u);

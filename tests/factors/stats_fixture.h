@@ -12,22 +12,15 @@
 #include "factors/factor_context.h"
 #include "factors/stats_lookup.h"
 #include "formats/ex_record.h"
+#include "support/field_text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::factors {
 
 namespace ex = formats::ex;
 
-struct FieldText {
-  records::Field field;
-  std::string_view text;
-};
-
-// `text` into `field` of `record`, left-aligned and padded with blanks.
-inline void Put(std::string& record, records::Field field, std::string_view text) {
-  for (int i = 0; i < field.width; ++i)
-    record[static_cast<std::size_t>(field.offset + i)] = i < static_cast<int>(text.size()) ? text[i] : ' ';
-}
+using kvl::testing::FieldText;
+using kvl::testing::Put;
 
 class StatsFixture {
  public:

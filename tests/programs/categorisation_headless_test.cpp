@@ -1,61 +1,21 @@
 // The categorisations from the command line: each prints the category grid
 // once it is filled, from its headings to its last row with a category.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "category/category_fixture.h"
+#include "support/program_run.h"
 
 namespace kvl::category {
 namespace {
 
 namespace item = formats::item;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunKvlprep(const std::filesystem::path& driveC, const std::string& words) {
-  const char* dir = std::getenv("KVL_BINARY_DIR");
-  const std::filesystem::path program = std::filesystem::path(dir ? dir : ".") / "kvlprep";
-  const std::filesystem::path err = driveC / "stderr.txt";
-  const std::string command = "'" + program.string() + "' --headless --drive-c '" + driveC.string() + "' " + words +
-                              " 2>'" + err.string() + "'";
-  Outcome o;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return o;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.err = kvl::testing::ReadBytes(err);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Record(std::string_view factor1) {
-  item::Buffer b{};
-  for (const records::Field f : {item::kAgariTarget, item::kPaceTarget, item::kSohaTarget}) item::Fill(b, f, "5000000");
-  for (int p = 1; p <= item::kFactorCount; ++p) item::Fill(b, item::ItemField(p), p == 1 ? factor1 : "1");
-  item::Fill(b, item::kRecordEnd, "\r\n");
-  return std::string(b.data(), b.size());
-}
+using Outcome = kvl::testing::ProgramOutcome;
+using testing::FactorRecord;
+using kvl::testing::Lines;
 
 // Models of no categories, so that the form opens without a message.
 void WriteEmptyModels(testing::CategoryFolder& data) {
@@ -64,20 +24,15 @@ void WriteEmptyModels(testing::CategoryFolder& data) {
   data.Write("FL20200101.dat", "");
   std::string zeros;
   for (int p = 0; p < 30; ++p) zeros += "0\r\n";
-  for (const char* s : {"Siba", "Dirt", "Shog"}) {
-    data.Write(std::string("OPTION1N/QA1") + s + "TotalData201401N2018.dat", zeros);
-    for (const char* f : {"ItemCategory", "ItemCategoryCount"})
-      data.Write(std::string("OPTION1N/") + s + f + "201401N2018.dat", "");
-    for (const char* f : {"Agari", "Pace", "Soha"})
-      data.Write(std::string("OPTION1N/QA1") + s + f + "WeightData201401N2018.dat", "");
-  }
+  for (const char* s : {"Siba", "Dirt", "Shog"}) data.EmptyModel(s, zeros);
 }
 
 TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory) {
   testing::CategoryFolder data;
   WriteEmptyModels(data);
-  data.Write("SIBAITEM201401N2018.dat", Record("X") + Record("Y") + Record("Y"));
-  const Outcome r = RunKvlprep(data.dir.path(), "category cat-turf cat-jumps");
+  data.Write("SIBAITEM201401N2018.dat",
+             FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Y"}}));
+  const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto lines = Lines(r.out);

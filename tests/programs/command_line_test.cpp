@@ -1,8 +1,6 @@
 // The three programs' command lines as a script or a newcomer meets them:
 // versions, help, bad options, words with a display, --verbose, the drive
 // folder script and the generator's closing line.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,52 +10,31 @@
 #include <sstream>
 
 #include "formats/files.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace kvl::app {
 namespace {
 
 namespace fs = std::filesystem;
+using kvl::testing::BuiltProgram;
 using kvl::testing::ReadBytes;
+using kvl::testing::RunProgram;
+using kvl::testing::ShellQuote;
 using kvl::testing::TempDir;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-fs::path Built(const std::string& program) {
-  const char* dir = std::getenv("KVL_BINARY_DIR");
-  return fs::path(dir ? dir : ".") / program;
-}
+using Outcome = kvl::testing::ProgramOutcome;
 
 fs::path Source(const std::string& file) {
   const char* dir = std::getenv("KVL_SOURCE_DIR");
   return fs::path(dir ? dir : ".") / file;
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs `program` (a built program's name, or a path) with `args` through the
-// shell, `env` first (as `env` takes it); standard error goes to `err`, or
-// with `merged` into standard output, in the order written.
-Outcome RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
-            const std::string& env = "", bool merged = false) {
-  const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-  const fs::path path = program.find('/') == std::string::npos ? Built(program) : fs::path(program);
-  std::string command = "env " + env + " timeout 60 " + Quote(path.string());
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out.string()) + (merged ? " 2>&1" : " 2>" + Quote(err.string())) + " </dev/null";
-  const int status = std::system(command.c_str());
-  Outcome o;
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = ReadBytes(out);
-  if (!merged) o.err = ReadBytes(err);
-  return o;
+// Runs `program` (a built program's name, or a path) with `args`, `env` first
+// (as `env` takes it); with `merged`, standard error goes into standard output.
+Outcome RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& env = "",
+            bool merged = false) {
+  const fs::path path = program.find('/') == std::string::npos ? BuiltProgram(program) : fs::path(program);
+  return RunProgram(path, args, {.env = env, .merged = merged, .timeoutSeconds = 60});
 }
 
 std::string ProjectVersion() {
@@ -68,11 +45,10 @@ std::string ProjectVersion() {
 }
 
 TEST(CommandLine, EveryProgramPrintsTheProjectsVersion) {
-  TempDir dir;
   const std::string version = ProjectVersion();
   ASSERT_FALSE(version.empty());
   for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen"}) {
-    const Outcome r = RunProgram(dir, program, {"--version"});
+    const Outcome r = RunCommand(program, {"--version"});
     EXPECT_EQ(r.status, 0) << program;
     EXPECT_EQ(r.out, program + " " + version + "\n");
     EXPECT_EQ(r.err, "") << program;
@@ -80,9 +56,8 @@ TEST(CommandLine, EveryProgramPrintsTheProjectsVersion) {
 }
 
 TEST(CommandLine, TheHelpOffersWhatEachProgramTakesAndReads) {
-  TempDir dir;
-  const Outcome fetch = RunProgram(dir, "kvlfetch", {"--help"});
-  const Outcome prep = RunProgram(dir, "kvlprep", {"--help"});
+  const Outcome fetch = RunCommand("kvlfetch", {"--help"});
+  const Outcome prep = RunCommand("kvlprep", {"--help"});
   ASSERT_EQ(fetch.status, 0);
   ASSERT_EQ(prep.status, 0);
   for (const std::string common :
@@ -118,7 +93,7 @@ TEST(CommandLine, ABadCommandLinePressesNothingAndPointsToTheHelp) {
   for (const Case& c : cases) {
     std::string shown = c.program;
     for (const std::string& a : c.args) shown += " " + a;
-    const Outcome r = RunProgram(dir, c.program, c.args);
+    const Outcome r = RunCommand(c.program, c.args);
     EXPECT_EQ(r.status, 2) << shown;
     EXPECT_EQ(r.out, "") << shown;
     EXPECT_TRUE(r.err.starts_with(c.program + ": ")) << shown << ": " << r.err;
@@ -136,10 +111,10 @@ TEST(CommandLine, WordsRunOnTheCommandLineWhenADisplayIsThere) {
   const fs::path delivery = dir.path() / "delivery";
   fs::create_directories(delivery);
   const std::string env = "-u QT_QPA_PLATFORM -u KVL_DELIVERY -u WAYLAND_DISPLAY DISPLAY=:kvl-none XDG_CONFIG_HOME=" +
-                          Quote((dir.path() / "config").string());
+                          ShellQuote((dir.path() / "config").string());
   const std::vector<std::string> args = {"--drive-c", (dir.path() / "drive").string(), "settings", "--delivery",
                                          delivery.string()};
-  const Outcome r = RunProgram(dir, "kvlfetch", args, env);
+  const Outcome r = RunCommand("kvlfetch", args, env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(ReadBytes(dir.path() / "config" / "kvl" / "client.conf"), "delivery=" + delivery.string() + "\n");
@@ -148,13 +123,13 @@ TEST(CommandLine, WordsRunOnTheCommandLineWhenADisplayIsThere) {
 TEST(CommandLine, VerboseNamesEachWordBeforeItRunsAndLeavesTheStatusTextsAlone) {
   TempDir dir;
   const fs::path drive = dir.path() / "drive";
-  ASSERT_EQ(RunProgram(dir, Source("scripts/new-drive.sh").string(), {drive.string()}).status, 0);
+  ASSERT_EQ(RunCommand(Source("scripts/new-drive.sh").string(), {drive.string()}).status, 0);
   const std::vector<std::string> words = {"--drive-c", drive.string(), "ra", "ks", "calc"};
-  const Outcome plain = RunProgram(dir, "kvlprep", words);
+  const Outcome plain = RunCommand("kvlprep", words);
   std::vector<std::string> verboseWords = words;
   verboseWords.insert(verboseWords.begin(), "--verbose");
-  const Outcome verbose = RunProgram(dir, "kvlprep", verboseWords);
-  const Outcome merged = RunProgram(dir, "kvlprep", verboseWords, "", /*merged=*/true);
+  const Outcome verbose = RunCommand("kvlprep", verboseWords);
+  const Outcome merged = RunCommand("kvlprep", verboseWords, "", /*merged=*/true);
 
   // "calc" names a control of a form not open yet: its message, and status 1.
   EXPECT_EQ(plain.status, 1);
@@ -170,10 +145,10 @@ TEST(CommandLine, NewDriveMakesTheDataFolderWithEverySubfolderTheStepsNeed) {
   TempDir dir;
   const fs::path drive = dir.path() / "drive";
   const std::string script = Source("scripts/new-drive.sh").string();
-  ASSERT_EQ(RunProgram(dir, script, {drive.string()}).status, 0);
+  ASSERT_EQ(RunCommand(script, {drive.string()}).status, 0);
   fs::create_directories(drive / "KVLQM7DPROJECT" / "OPTION1N");
   kvl::testing::WriteBytes(drive / "KVLQM7DPROJECT" / "OPTION1N" / "KYOSOBA.dat", "kept");
-  ASSERT_EQ(RunProgram(dir, script, {drive.string()}).status, 0);  // again: what is there stays
+  ASSERT_EQ(RunCommand(script, {drive.string()}).status, 0);  // again: what is there stays
 
   namespace files = formats::files;
   const std::string_view folders[] = {
@@ -192,13 +167,13 @@ TEST(CommandLine, NewDriveMakesTheDataFolderWithEverySubfolderTheStepsNeed) {
   std::sort(want.begin(), want.end());
   EXPECT_EQ(made, want);
   EXPECT_EQ(ReadBytes(drive / "KVLQM7DPROJECT" / "OPTION1N" / "KYOSOBA.dat"), "kept");
-  EXPECT_EQ(RunProgram(dir, script, {}).status, 2);
+  EXPECT_EQ(RunCommand(script, {}).status, 2);
 }
 
 TEST(CommandLine, TheGeneratorEndsWithOneLineSayingWhatItWrote) {
   TempDir dir;
   const fs::path out = dir.path() / "delivery", outside = dir.path() / "outside";
-  const Outcome r = RunProgram(dir, "kvlgen", {out.string(), "--size", "small", "--outside", outside.string()});
+  const Outcome r = RunCommand("kvlgen", {out.string(), "--size", "small", "--outside", outside.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

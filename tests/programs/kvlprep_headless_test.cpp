@@ -2,54 +2,18 @@
 // opens the expanded-data form, whose steps and list then answer the words.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-
 #include "expanded/fixture.h"
+#include "support/program_run.h"
 
 namespace kvl::expanded {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::filesystem::path Kvlprep() {
-  const char* dir = std::getenv("KVL_BINARY_DIR");
-  return std::filesystem::path(dir ? dir : ".") / "kvlprep";
-}
-
-Outcome RunKvlprep(const std::filesystem::path& driveC, const std::string& words) {
-  Outcome o;
-  const std::filesystem::path err = driveC / "stderr.txt";
-  const std::string command = "'" + Kvlprep().string() + "' --headless --drive-c '" +
-                              driveC.string() + "' " + words + " 2>'" + err.string() + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return o;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.err = kvl::testing::ReadBytes(err);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using Outcome = kvl::testing::ProgramOutcome;
+using kvl::testing::Lines;
 
 TEST(KvlprepHeadless, OpensTheFormBuildsListsAndShowsAHorse) {
   testing::DataFolder data;
@@ -65,7 +29,7 @@ TEST(KvlprepHeadless, OpensTheFormBuildsListsAndShowsAHorse) {
   data.Write("HSOPTION1NLONG.dat", testing::MarketLine(id, "M00001", "o", "n", "20030710", "20030712", "1", "100"));
   data.Write("HAHAHAN/DAM00001.dat", testing::Join({testing::Offspring(id)}));
 
-  const Outcome r = RunKvlprep(data.dir.path(), "expd calc show List1=0");
+  const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "expd calc show List1=0");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Lines(r.out);
@@ -83,7 +47,7 @@ TEST(KvlprepHeadless, OpensTheFormBuildsListsAndShowsAHorse) {
 
 TEST(KvlprepHeadless, TheFormOpensWithoutTheMarketInput) {
   testing::DataFolder data;
-  const Outcome r = RunKvlprep(data.dir.path(), "KVLQM7DEXPD calc");
+  const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "KVLQM7DEXPD calc");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "終わり\n");
 }
@@ -95,13 +59,13 @@ TEST(KvlprepHeadless, AStepWaitsForTheOtherProgramsStep) {
   data.Write("RA20200101.dat", "");
   const int other = ::open(data.Path(".kvl.lock").c_str(), O_RDONLY | O_CREAT, 0644);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  const Outcome r = RunKvlprep(data.dir.path(), "ra expd calc");
+  const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "ra expd calc");
   ::close(other);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "データフォルダは別のプログラムが使用中です: " + data.Path("").parent_path().string() + "\n");
   EXPECT_FALSE(data.Exists("RA20200101NEW.dat"));
-  EXPECT_EQ(RunKvlprep(data.dir.path(), "ra").status, 0);
+  EXPECT_EQ(kvl::testing::RunKvlprepHeadless(data.dir.path(), "ra").status, 0);
   EXPECT_TRUE(data.Exists("RA20200101NEW.dat"));
 }
 

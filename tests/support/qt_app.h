@@ -1,9 +1,11 @@
-// The one QApplication of a window test binary, and a helper that answers
-// the message boxes a click opens, since they are modal.
+// The one QApplication of a window test binary, the look-up of a window a
+// click opened, and a helper that answers the message boxes a click opens,
+// since they are modal.
 #pragma once
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QString>
 #include <QTimer>
 
 #include <memory>
@@ -19,6 +21,13 @@ inline QApplication& TestApp() {
   // Never destroyed: Qt's own globals are gone by the time statics are.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// The visible top-level window of that object name, or null.
+inline QWidget* VisibleTopLevel(const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name && w->isVisible()) return w;
+  return nullptr;
 }
 
 // Records and closes every message box shown while it lives.

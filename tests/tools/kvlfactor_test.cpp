@@ -2,14 +2,9 @@
 // definition on a horse's runs giving what the registry and the live table
 // give on a fresh context after the category form's loading, the cells
 // escaped and uncut, failures as "-", and the command line's errors.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +15,7 @@
 #include "factors/live_factors.h"
 #include "formats/item_record.h"
 #include "support/fake_host.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace kvl::alternatives::testing {
@@ -28,43 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 namespace item = formats::item;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using Outcome = kvl::testing::ProgramOutcome;
+using kvl::testing::Lines;
 
 Outcome RunKvlfactor(const std::vector<std::string>& args) {
-  kvl::testing::TempDir errDir;
-  const char* bin = std::getenv("KVL_BINARY_DIR");
-  std::string command = Quote((fs::path(bin ? bin : ".") / "kvlfactor").string());
-  for (const std::string& a : args) command += " " + Quote(a);
-  const fs::path err = errDir.path() / "stderr.txt";
-  command += " 2>" + Quote(err.string());
-  Outcome o;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return o;
-  }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.err = kvl::testing::ReadBytes(err);
-  return o;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return kvl::testing::RunProgram(kvl::testing::BuiltProgram("kvlfactor"), args);
 }
 
 // The tab-separated cells of one line.

@@ -20,6 +20,7 @@
 #include "records/cut.h"
 #include "records/hs.h"
 #include "records/kinds.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace kvl::records {
@@ -35,21 +36,9 @@ namespace fs = std::filesystem;
 using kvl::testing::ReadBytes;
 using kvl::testing::TempDir;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs kvlgen with `args`; its exit status, and its standard error in `err`.
-int RunGenerator(const std::vector<std::string>& args, const fs::path& errFile, std::string* err = nullptr) {
-  const char* bin = std::getenv("KVL_BINARY_DIR");
-  std::string cmd = Quote((fs::path(bin ? bin : ".") / "kvlgen").string());
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " 2>" + Quote(errFile.string());
-  const int status = std::system(cmd.c_str());
-  if (err) *err = ReadBytes(errFile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs kvlgen with `args`.
+kvl::testing::ProgramOutcome RunGenerator(const std::vector<std::string>& args) {
+  return kvl::testing::RunProgram(kvl::testing::BuiltProgram("kvlgen"), args);
 }
 
 // Every file of a folder tree, by path relative to it.
@@ -72,10 +61,9 @@ class Generated : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = std::make_unique<TempDir>();
     const fs::path root = dir_->path();
-    ASSERT_EQ(RunGenerator({(root / "out").string(), "--expect", (root / "expect").string(), "--outside", (root / "outside").string()},
-                           root / "err.txt"),
-              0)
-        << ReadBytes(root / "err.txt");
+    const auto run = RunGenerator(
+        {(root / "out").string(), "--expect", (root / "expect").string(), "--outside", (root / "outside").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
     std::vector<fs::path> names;
     for (const auto& e : fs::directory_iterator(root / "out")) names.push_back(e.path());
     std::sort(names.begin(), names.end());
@@ -136,17 +124,14 @@ std::vector<Delivered>* Generated::records_ = nullptr;
 // stay behind to be served with the new ones.
 TEST(Kvlgen, SameSeedAndSizeGiveTheSameBytes) {
   TempDir dir;
-  const fs::path err = dir.path() / "err.txt";
   fs::create_directories(dir.path() / "b" / "out");
   kvl::testing::WriteBytes(dir.path() / "b" / "out" / "0999_RACE.dat", "RA");
   for (const char* run : {"a", "b", "c"}) {
     const std::string seed = std::string(run) == "c" ? "8" : "7";
     const fs::path root = dir.path() / run;
-    ASSERT_EQ(RunGenerator({(root / "out").string(), "--seed", seed, "--expect", (root / "expect").string(), "--outside",
-                            (root / "outside").string()},
-                           err),
-              0)
-        << ReadBytes(err);
+    const auto r = RunGenerator({(root / "out").string(), "--seed", seed, "--expect", (root / "expect").string(),
+                                 "--outside", (root / "outside").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
   }
   const auto a = FilesOf(dir.path() / "a"), b = FilesOf(dir.path() / "b"), c = FilesOf(dir.path() / "c");
   ASSERT_FALSE(a.empty());
@@ -157,9 +142,9 @@ TEST(Kvlgen, SameSeedAndSizeGiveTheSameBytes) {
 
 TEST(Kvlgen, ScaleIsAFractionOfTheFullSize) {
   TempDir dir;
-  const fs::path err = dir.path() / "err.txt";
-  ASSERT_EQ(RunGenerator({(dir.path() / "out").string(), "--scale", "0.001", "--expect", (dir.path() / "expect").string()}, err), 0)
-      << ReadBytes(err);
+  const auto r =
+      RunGenerator({(dir.path() / "out").string(), "--scale", "0.001", "--expect", (dir.path() / "expect").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
   // 138 races and 190 horses at a thousandth of the national scale.
   const std::string ra = ReadBytes(dir.path() / "expect" / "RA20200101.dat");
   const std::string um = ReadBytes(dir.path() / "expect" / "UM20200101.dat");
@@ -188,11 +173,11 @@ TEST(Kvlgen, RejectsBadArgumentsWithStatus2) {
       {out, out + "2"},
   };
   for (const auto& args : cases) {
-    std::string err;
     std::string shown;
     for (const std::string& a : args) shown += a + " ";
-    EXPECT_EQ(RunGenerator(args, dir.path() / "err.txt", &err), 2) << shown;
-    EXPECT_NE(err.find("kvlgen: "), std::string::npos) << shown;
+    const auto r = RunGenerator(args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_NE(r.err.find("kvlgen: "), std::string::npos) << shown;
     EXPECT_FALSE(fs::exists(out)) << shown;
   }
 }

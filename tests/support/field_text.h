@@ -1,0 +1,24 @@
+// Fields of a record a test builds by hand: a field with its text, and the
+// text put into its field as the record files hold it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "records/layout.h"
+
+namespace kvl::testing {
+
+struct FieldText {
+  records::Field field;
+  std::string_view text;
+};
+
+// `text` into `field` of `record`, left-aligned and padded with blanks.
+inline void Put(std::string& record, records::Field field, std::string_view text) {
+  for (int i = 0; i < field.width; ++i)
+    record[static_cast<std::size_t>(field.offset + i)] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+}
+
+}  // namespace kvl::testing
