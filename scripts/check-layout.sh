@@ -57,10 +57,34 @@ for dir in src/*/; do
   done
 done
 
+# Each tool of tools/ ranks above src/app: it includes its own folder and
+# folders of src/, never another tool's, and its program links exactly the
+# src/ folders it includes.
+for dir in tools/*/; do
+  [ -d "$dir" ] || continue
+  tool=$(basename "$dir")
+  used=" "
+  linked=" $(sed -n "s/^ *target_link_libraries($tool PRIVATE \(kvl_.*\))$/\1/p" CMakeLists.txt | sed 's/kvl_//g') "
+  [ "$linked" != "  " ] || fail "tools/$tool has no program in CMakeLists.txt"
+  while IFS=: read -r file included; do
+    other=${included%%/*}
+    [ "$other" = "$tool" ] && continue
+    if [ -z "${rank[$other]+x}" ]; then
+      fail "$file includes $included, outside the folder order"
+      continue
+    fi
+    used+="$other "
+    [[ "$linked" == *" $other "* ]] || fail "$file includes $included but $tool does not link kvl_$other"
+  done < <(grep -H -o '^#include "[a-z_0-9]*/[^"]*"' "$dir"*.h "$dir"*.cpp 2>/dev/null | sed 's/#include "\(.*\)"/\1/')
+  for lib in $linked; do
+    [[ "$used" == *" $lib "* ]] || fail "$tool links kvl_$lib, which tools/$tool does not include"
+  done
+done
+
 # formats/files.h names every file and folder of the data folder.
 while IFS= read -r hit; do
   fail "$hit: a data-folder path outside formats/files.h"
-done < <(grep -rn --include='*.h' --include='*.cpp' 'KVLQM7DPROJECT\\\\' src | grep -v '^src/formats/files.h:' |
+done < <(grep -rn --include='*.h' --include='*.cpp' 'KVLQM7DPROJECT\\\\' src tools | grep -v '^src/formats/files.h:' |
   grep -v '^[^:]*:[0-9]*: *//' || true)
 
 if [ "$failures" -gt 0 ]; then

@@ -35,6 +35,8 @@ steps=(ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active expd 
 # The category form: per surface, its option, the start month, the horse list and the set-up.
 category=(category Option1 Text1=201401 extract setup-turf Option2 Text1=201401 extract setup-dirt
   Option3 Text1=201401 extract setup-jumps)
+# Then each surface's categories, category and regression files.
+category+=(cat-turf cat-dirt cat-jumps)
 available=$("$build/kvlprep" --help)
 words=()
 for w in "${steps[@]}"; do
@@ -53,6 +55,11 @@ if grep -q $'\t' "$work/kvlprep.out"; then
   # awk reads to the end: a reader that stops early would end the pipe with SIGPIPE.
   awk -F'\t' 'NF > 1 && shown < 12 { shown++; print "   " $1 "\t" $2 "\t" $3 "\t" $4 }' "$work/kvlprep.out"
 fi
+if grep -q $'^芝IC\t' "$work/kvlprep.out"; then
+  echo "-- the turf categories (first rows and columns of the category grid):"
+  awk -F'\t' '/^芝IC\t/ { on = 1; shown = 0 } on && shown < 8 { shown++; print "   " $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 }' \
+    "$work/kvlprep.out"
+fi
 [ "${status:-0}" -eq 0 ] || echo "kvlprep ended with status $status"
 
 echo "== summary"
@@ -67,6 +74,15 @@ for surface in SIBA DIRT SHOG; do
   f=$data/${surface}ITEM201401N2018.dat
   [ -f "$f" ] || continue
   printf '%sITEM201401N2018.dat  %8d factor records\n' "$surface" $(($(stat -c %s "$f") / 201))
+done
+echo "category and regression files (the outside regression's input):"
+for surface in Siba Dirt Shog; do
+  for name in ${surface}ItemCategory ${surface}ItemCategoryCount QA1${surface}TotalData QA1${surface}AgariData \
+    QA1${surface}PaceData QA1${surface}SohaData; do
+    f=$data/${name}201401N2018.dat
+    [ -f "$f" ] || continue
+    printf '%-40s %10d bytes\n' "${name}201401N2018.dat" "$(stat -c %s "$f")"
+  done
 done
 echo "files written by the steps:"
 (cd "$data" && find . -type f -newer "$work/downloaded" -printf '%h\n' | sort | uniq -c | sed 's|^\( *[0-9]*\) \.$|\1 (data folder)|; s|\./||')

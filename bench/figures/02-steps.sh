@@ -39,6 +39,9 @@ steps_table=(
   "category setup-dirt                     in 3 2048"
   "category Option3 Text1=201401 extract  in 3 2048"
   "category setup-jumps                    in 3 2048"
+  "category cat-turf                       in+out 3 2048"
+  "category cat-dirt                       in+out 3 2048"
+  "category cat-jumps                      in+out 3 2048"
 )
 steps_growth_goal=10
 

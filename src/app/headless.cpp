@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -98,7 +99,9 @@ class HeadlessView : public platform::FormView {
   void FormDestroyed(Form&) override { form_ = nullptr; }
 
   void ControlChanged(Control& c) override {
-    if (c.kind() == ControlKind::kText && c.name() == "Text1") {
+    if (c.kind() == ControlKind::kGrid) {
+      refreshed_.insert(static_cast<Grid*>(&c));
+    } else if (c.kind() == ControlKind::kText && c.name() == "Text1") {
       out_ << static_cast<TextBox&>(c).text() << '\n' << std::flush;
     } else if (c.kind() == ControlKind::kProgressBar && ::isatty(STDERR_FILENO)) {
       const auto& bar = static_cast<ProgressBar&>(c);
@@ -116,19 +119,43 @@ class HeadlessView : public platform::FormView {
   }
   void BusyChanged(bool) override {}
 
-  void PrintGrids() {
-    if (!form_) return;
-    for (Control* c : form_->controls()) {
-      if (c->kind() != ControlKind::kGrid) continue;
-      const auto& g = static_cast<Grid&>(*c);
-      for (int r = 0; r < g.rows(); ++r) {
-        for (int col = 0; col < g.cols(); ++col) {
-          if (col) out_ << '\t';
-          out_ << platform::ToDisplay(g.TextMatrix(r, col));
-        }
-        out_ << '\n';
+  void PrintRows(const Grid& g, int rows) {
+    for (int r = 0; r < rows; ++r) {
+      for (int col = 0; col < g.cols(); ++col) {
+        if (col) out_ << '\t';
+        out_ << platform::ToDisplay(g.TextMatrix(r, col));
       }
+      out_ << '\n';
     }
+  }
+
+  // Every grid of the form, every row.
+  void PrintGrids() {
+    refreshed_.clear();
+    if (!form_) return;
+    for (Control* c : form_->controls())
+      if (c->kind() == ControlKind::kGrid) PrintRows(static_cast<Grid&>(*c), static_cast<Grid&>(*c).rows());
+    out_ << std::flush;
+  }
+
+  // The grids a step filled, once each, from row 0 to the last row with a
+  // cell beyond the fixed columns: a grid of thousands of rows is mostly
+  // numbered empty rows.
+  void PrintFilledGrids() {
+    if (!form_ || refreshed_.empty()) return;
+    for (Control* c : form_->controls()) {
+      if (c->kind() != ControlKind::kGrid || !refreshed_.contains(c)) continue;
+      const auto& g = static_cast<Grid&>(*c);
+      int last = 0;
+      for (int r = g.rows() - 1; r > 0 && last == 0; --r)
+        for (int col = g.fixedCols(); col < g.cols(); ++col)
+          if (!g.TextMatrix(r, col).empty()) {
+            last = r;
+            break;
+          }
+      PrintRows(g, last + 1);
+    }
+    refreshed_.clear();
     out_ << std::flush;
   }
 
@@ -137,6 +164,7 @@ class HeadlessView : public platform::FormView {
   std::ostream& out_;
   std::ostream& err_;
   bool bar_ = false;
+  std::set<const Control*> refreshed_;
 };
 
 class HeadlessHost : public platform::Host {
@@ -230,6 +258,7 @@ void Press(Control& c, const Word& w, HeadlessHost& host, std::ostream& err) {
   switch (c.kind()) {
     case ControlKind::kButton:
       static_cast<CommandButton&>(c).Click();
+      if (auto* view = host.ViewOf(c.form())) view->PrintFilledGrids();
       return;
     case ControlKind::kOption:
       static_cast<OptionButton&>(c).SetValue(true);

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "category/categorisation.h"
+#include "category/category_grid.h"
 #include "category/category_loading.h"
 #include "category/factor_setup.h"
 #include "category/surface_horse_list.h"
@@ -21,6 +23,10 @@ FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Dri
       Command2(*this, "Command2", "芝因子設定", "setup-turf"),
       Command3(*this, "Command3", "ダ因子設定", "setup-dirt"),
       Command4(*this, "Command4", "障因子設定", "setup-jumps"),
+      Command5(*this, "Command5", "芝カテゴリー化", "cat-turf"),
+      Command6(*this, "Command6", "ダカテゴリー化", "cat-dirt"),
+      Command7(*this, "Command7", "障カテゴリー化", "cat-jumps"),
+      ItemCategoryFG(*this, "ItemCategoryFG", kCategoryGridRows, kCategoryGridCols, 1, 1),
       drive_(drive),
       state_(drive) {
   Command1.onClick = [this] {
@@ -34,6 +40,19 @@ FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Dri
     button->onClick = [this, surface] {
       prep::StepContext context = Context();
       RunFactorSetup(context, state_, surface);
+    };
+  const std::pair<platform::CommandButton*, CategorySurface> categorisations[] = {
+      {&Command5, CategorySurface::kTurf}, {&Command6, CategorySurface::kDirt}, {&Command7, CategorySurface::kJumps}};
+  for (const auto& [button, surface] : categorisations)
+    button->onClick = [this, surface] {
+      prep::StepContext context = Context();
+      RunCategorisation(context, state_, surface, [this, surface](const CategoryTables& tables) {
+        for (int r = 0; r < ItemCategoryFG.rows(); ++r)
+          for (int c = 0; c < ItemCategoryFG.cols(); ++c) ItemCategoryFG.SetTextMatrix(r, c, {});
+        for (CategoryGridCell& cell : CategoryGridFill(tables, surface))
+          ItemCategoryFG.SetTextMatrix(cell.row, cell.col, std::move(cell.text));
+        ItemCategoryFG.Refresh();
+      });
     };
 }
 

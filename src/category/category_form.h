@@ -1,5 +1,6 @@
 // FormCATEGORYSETUP2019, the category form: the surface options, the start
-// month, "抽出" (the surface's horse list) and the three factor set-ups. Each
+// month, "抽出" (the surface's horse list), the three factor set-ups, the
+// three categorisations and the category grid. Each
 // instance loads its own tables when it opens and keeps them, with the
 // factor record buffer, until it closes.
 #pragma once
@@ -26,6 +27,8 @@ class FormCATEGORYSETUP2019 : public platform::Form {
   platform::Label Label1;
   platform::TextBox Text1;
   platform::CommandButton Command1, Command2, Command3, Command4;
+  platform::CommandButton Command5, Command6, Command7;
+  platform::Grid ItemCategoryFG;
 
   platform::Drive& drive() const { return drive_; }
   CategoryState& state() { return state_; }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "category/category_tables.h"
 #include "factors/factor_context.h"
 #include "factors/model.h"
 #include "formats/category_model.h"
@@ -47,6 +48,9 @@ struct CategoryState {
   // until one was), and the horses it listed.
   std::int16_t Surface = 0;
   std::vector<std::string> ExtractedKey;
+
+  // The categories of the last categorisation, whichever surface it was.
+  CategoryTables categories;
 };
 
 }  // namespace kvl::category

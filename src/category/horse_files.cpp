@@ -26,7 +26,7 @@ std::optional<std::string> HorseFiles::Read(std::string_view horseId) {
     Note(platform::UnusableName(horseId));
     return std::nullopt;
   }
-  const auto [at, inserted] = seen_.try_emplace(platform::CaseFolded(horseId), horseId);
+  const auto [at, inserted] = seen_.try_emplace(platform::FoldCase(horseId), horseId);
   if (!inserted && at->second != horseId) {
     Note(platform::SameFileName(horseId, at->second));
     return std::nullopt;

@@ -14,9 +14,11 @@
 #include "formats/jockey_course_day.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/se.h"
 
@@ -28,15 +30,16 @@
 //   counted, that summary is not copied (never the record read before it);
 // - an output that cannot be deleted, created, written or cut keeps old
 //   records or is missing or short;
-// - a horse id or jockey code that cannot be a file name: the horse is not
-//   active, the jockey gets rates of 0 and no counts file.
+// - a horse id or jockey code that cannot be a file name, or whose file name
+//   differs only in letter case from that of one listed before it (whose
+//   file it would read): the horse is not active, the jockey gets rates of 0
+//   and no counts file.
 // Each is reported, unless its folder is missing (the main form names those).
 
 namespace kvl::conversion {
 
 namespace files = formats::files;
 
-using formats::ReadIdList;
 using prep::FailureLog;
 using prep::Rate6;
 using prep::StepContext;
@@ -94,6 +97,10 @@ RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLo
   // Read from the first ride, where the file reads ahead, and scanned from
   // the newest.
   const auto length = static_cast<std::size_t>(se::kLength);
+  const Status fits = platform::CheckTableSize(file->Count(), platform::TableLimit(se::kLength + 1),
+                                               DosPath(files::kJockeyRideFolderDoubled, files::IdFileName(code)).Spelling());
+  failures.Note(fits, files::kJockeyRideFolderDoubled);
+  if (!fits) return counts;
   const auto m = static_cast<std::size_t>(file->Count());
   std::string rides(m * length, ' ');
   std::vector<bool> readable(m, false);
@@ -154,10 +161,12 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
   platform::Drive& drive = context.drive;
   auto active = platform::TextWriter::Create(drive, DosPath(files::kActiveHorseList));
   failures.Note(active.status());
-  auto horses = ReadIdList(drive, DosPath(files::kHorseList));
-  if (!horses) return;
-  for (const std::string& id : *horses) {
+  const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
+  failures.Note(horses.problem);
+  prep::NameClaims usable(failures, "この馬は現役馬のリストに入っていません");
+  for (const std::string& id : horses.ids) {
     context.LetWindowSystemWork();
+    if (!usable(id)) continue;
     const std::optional<std::string> latest = LatestEntry(drive, id, failures);
     if (!latest) continue;
     // A year that is not a number counts as recent.
@@ -173,8 +182,9 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
 // summaries.
 std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::unordered_map<std::string, std::int32_t> listed;
-  if (auto active = ReadIdList(drive, DosPath(files::kActiveHorseList)))
-    for (const std::string& id : *active) ++listed[id];
+  const formats::StepIdList active = formats::ReadStepIdList(drive, DosPath(files::kActiveHorseList));
+  failures.Note(active.problem);
+  for (const std::string& id : active.ids) ++listed[id];
 
   const DosPath outPath(files::kActiveHorseSummaries);
   const Status deleted = drive.Delete(outPath);
@@ -182,8 +192,11 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   std::int32_t count = 0;
   auto summaries = RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength);
   failures.Note(summaries.status(), files::kOptionFolder);
-  if (summaries && summaries->Count() <= std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(summaries->Count());
+  if (summaries) {
+    auto fits = platform::Count32(summaries->Count(), DosPath(files::kHorseSummaries).Spelling());
+    failures.Note(fits.status(), files::kOptionFolder);
+    if (fits) count = *fits;
+  }
 
   // Created by the first copy, so that it stays deleted without one.
   std::optional<platform::Result<RecordFile>> out;
@@ -218,17 +231,19 @@ void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
   // Rewritten in place and cut after the last jockey's record.
   auto courseDays = RecordFile::Open(drive, DosPath(files::kJockeyCourseDayFile), jcd::kLength);
   failures.Note(courseDays.status(), files::kOptionFolder);
-  auto jockeys = ReadIdList(drive, DosPath(files::kJockeyList));
+  const formats::StepIdList jockeys = formats::ReadStepIdList(drive, DosPath(files::kJockeyList));
+  failures.Note(jockeys.problem);
   std::int64_t n = 0;
-  if (jockeys) {
-    for (const std::string& code : *jockeys) {
-      ++n;
-      const RideCounts counts = CountRides(drive, code, failures);
-      if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
+  prep::NameClaims usable(failures, "この騎手の集計ファイルは書かれず、率は 0 です");
+  for (const std::string& code : jockeys.ids) {
+    ++n;
+    const bool own = usable(code);
+    const RideCounts counts = own ? CountRides(drive, code, failures) : RideCounts{};
+    if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
+    if (own)
       failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
                                              CountLines(counts)),
                     files::kJockeyCountsFolderDoubled);
-    }
   }
   if (courseDays) {
     failures.Note(courseDays->Truncate(n), files::kOptionFolder);

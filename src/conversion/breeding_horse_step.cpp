@@ -6,6 +6,7 @@
 #include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "records/fields.h"
@@ -57,8 +58,11 @@ void BreedingHorseStep(prep::StepContext& context, FormStorage& form) {
   {
     auto horses = platform::RecordFile::Open(drive, DosPath(files::kHnNew), hn::kLength);
     failures.Note(horses.status());
-    if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-      count = static_cast<std::int32_t>(horses->Count());
+    if (horses) {
+      auto fits = platform::Count32(horses->Count(), DosPath(files::kHnNew).Spelling());
+      failures.Note(fits.status());
+      if (fits) count = *fits;
+    }
     std::string record;
     for (std::int32_t n = 1; n <= count; ++n) {
       if (platform::Status read = horses->Read(n, record); !read) {

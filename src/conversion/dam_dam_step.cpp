@@ -10,25 +10,32 @@
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
 
-// Every failure ends the step where it happens, and nothing is undone:
+// Every failure but a name ends the step where it happens, and nothing is
+// undone:
 // - the raw offspring file cannot be opened or holds no record, or the sire
 //   step's "SK20200101NEW.dat" is missing or cannot be deleted: before any
 //   file is touched;
 // - a raw record that cannot be read, the "NEW" file that cannot be written;
 // - the list that cannot be created or written;
-// - a horse record that cannot be read, or a horse whose dam's-dam number
-//   cannot be a file name: the block files get the blocks of the horses
-//   before it;
-// - a block file that cannot be named, created or written: the files before
-//   it are written;
+// - a horse record that cannot be read: the block files get the blocks of
+//   the horses before it;
+// - a block file that cannot be created or written: the files before it are
+//   written;
 // - a totals file, the statistics file that cannot be created or written.
+// A dam's-dam number that cannot be a file name, or whose file name differs
+// only in letter case from that of a number before it (the listed numbers in
+// list order first), is passed over: no block or totals file, no block of its
+// horses anywhere, a record of zeros at its line; it is reported at the end.
 //
 // The step works from the numbers it listed; the list file is written for
 // the readers after it, not read back.
@@ -52,13 +59,11 @@ using platform::Status;
 // The horse's dam's dam in its pedigree.
 constexpr records::Field kDamDamOfHorse = um::PedigreeNumber(5);
 
-std::int32_t Count32(std::int64_t count) {
-  return count < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(count) : 0;
-}
-
 class DamDamRun {
  public:
-  DamDamRun(StepContext& context, FormStorage& form) : context_(context), form_(form), drive_(context.drive) {}
+  DamDamRun(StepContext& context, FormStorage& form)
+      : context_(context), form_(form), drive_(context.drive), names_(drive_),
+        usable_(names_, "この母母のブロックと集計は書かれていません") {}
 
   Status Deduplicate();
   Status WriteList();
@@ -67,6 +72,8 @@ class DamDamRun {
   Status WriteRecords();
 
   std::int32_t horses() const { return horses_; }
+  // The numbers passed over.
+  const prep::FailureLog& names() const { return names_; }
 
  private:
   // The column sums of a listed number's blocks: what its block file holds.
@@ -82,6 +89,8 @@ class DamDamRun {
   std::vector<std::string> listed_;  // distinct, ascending
   BlocksByAncestor blocks_;
   std::int32_t horses_ = 0;
+  prep::FailureLog names_;
+  prep::NameClaims usable_;
 };
 
 Status DamDamRun::Deduplicate() {
@@ -90,11 +99,15 @@ Status DamDamRun::Deduplicate() {
   {
     auto raw = platform::RecordFile::Open(drive_, DosPath(files::kSkRaw), sk::kLength);
     if (!raw) return raw.status();
-    form_.RecordCount = Count32(raw->Count());
-    if (form_.RecordCount == 0) return Status::Fail(DosPath(files::kSkRaw).Spelling() + " holds no record");
+    auto count = platform::Count32(raw->Count(), DosPath(files::kSkRaw).Spelling());
+    if (!count) return count.status();
+    form_.RecordCount = *count;
+    if (form_.RecordCount == 0)
+      return Status::Fail(platform::ReadFailed(DosPath(files::kSkRaw).Spelling(), "レコードがありません"));
   }
   if (!drive_.Exists(DosPath(files::kSkNew)))
-    return Status::Fail(DosPath(files::kSkNew).Spelling() + " is missing: 「SK（父産駒）」 writes it");
+    return Status::Fail(platform::ReadFailed(DosPath(files::kSkNew).Spelling(), "ありません") +
+                        "\n「SK（父産駒）」が書くファイルです");
   if (Status deleted = drive_.Delete(DosPath(files::kSkNew)); !deleted) return deleted;
 
   prep::FailureLog failures(drive_);
@@ -107,6 +120,8 @@ Status DamDamRun::Deduplicate() {
 
 Status DamDamRun::WriteList() {
   listed_ = DistinctAscending(std::move(numbers_));
+  // A listed number keeps its file before any number that is not listed.
+  for (const std::string& number : listed_) (void)usable_(number);
   auto list = platform::TextWriter::Create(drive_, DosPath(files::kDamList));
   if (!list) return list.status();
   for (const std::string& number : listed_)
@@ -117,7 +132,9 @@ Status DamDamRun::WriteList() {
 Status DamDamRun::WriteBlocks() {
   auto horses = platform::RecordFile::Open(drive_, DosPath(files::kUmNew), um::kLength);
   if (!horses) return horses.status();
-  horses_ = Count32(horses->Count());
+  auto count = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
+  if (!count) return count.status();
+  horses_ = *count;
   form_.RecordCount = horses_;
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
@@ -129,16 +146,12 @@ Status DamDamRun::WriteBlocks() {
       break;
     }
     const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (!platform::IsSafeComponent(files::IdFileName(number))) {
-      stopped = Status::Fail("unusable file name: " +
-                             DosPath(files::kDamDamBlockFolder, files::IdFileName(number)).Spelling());
-      break;
-    }
-    blocks_.Add(number, record);
+    if (usable_(number)) blocks_.Add(number, record);
   }
   // A listed number's file holds this run's blocks only; any other file is
   // only added to.
   for (const std::string& number : listed_) {
+    if (!usable_(number)) continue;
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
     if (Status wrote = platform::WriteWholeFile(drive_, DosPath(files::kDamDamBlockFolder, files::IdFileName(number)),
                                       a ? std::string_view(a->blocks) : std::string_view());
@@ -158,6 +171,7 @@ Status DamDamRun::WriteBlocks() {
 Status DamDamRun::WriteTotals() {
   std::string totals;
   for (const std::string& number : listed_) {
+    if (!usable_(number)) continue;
     totals.clear();
     formats::AppendPerformanceTotals(SumsOf(number), totals);
     if (Status wrote =
@@ -172,10 +186,12 @@ Status DamDamRun::WriteRecords() {
   auto stats = CreateRecordFile(drive_, DosPath(files::kDamDamStats), os::kLength);
   if (!stats) return stats.status();
   for (std::size_t k = 0; k < listed_.size(); ++k) {
-    // From the sums the totals file holds.
+    // From the sums the totals file holds; zeros for a number passed over,
+    // whose horses' blocks were gathered nowhere.
     const std::string record = OffspringStats(listed_[k], SumsOf(listed_[k]));
     if (Status wrote = stats->Write(static_cast<std::int64_t>(k) + 1, record); !wrote) return wrote;
   }
+  if (Status cut = stats->Truncate(static_cast<std::int64_t>(listed_.size())); !cut) return cut;
   return stats->Close();
 }
 
@@ -202,10 +218,12 @@ void DamDamStep(StepContext& context, FormStorage& form) {
       context.Fail(std::string("SK（母母産駒） は途中で終わりました。\n段階: ") + stage.name + "\n" + done.why() +
                    "\nHAHAHANNUM20200101.dat は母のリストではなくなっているかもしれません。"
                    "「SK/HN」の前に「SK（父産駒）」をもう一度実行してください。");
+      run.names().Report(context);
       return;
     }
   }
   context.SetStatus(platform::StatusText("SK 終わり", run.horses()));
+  run.names().Report(context);
 }
 
 }  // namespace kvl::conversion

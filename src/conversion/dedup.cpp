@@ -1,10 +1,10 @@
 #include "conversion/dedup.h"
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "prep/sort.h"
 #include "records/fields.h"
 
@@ -51,8 +51,12 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   if (auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength); !raw) {
     failures.Note(raw.status());
   } else {
+    // Each record takes a key and an index entry, checked before either is made.
     const std::int64_t count = raw->Count();
-    if (count < std::numeric_limits<std::int32_t>::max()) result.rawCount = static_cast<std::int32_t>(count);
+    const platform::Status fits = platform::CheckTableSize(
+        count, platform::TableLimit(sizeof(KeyText) + sizeof(std::int32_t)) - 1, DosPath(row.rawFile).Spelling());
+    failures.Note(fits);
+    if (fits) result.rawCount = static_cast<std::int32_t>(count);
     keys.resize(static_cast<std::size_t>(result.rawCount) + 1);
     index.resize(keys.size());
     for (std::int32_t i = 1; i <= result.rawCount; ++i) {
@@ -97,6 +101,8 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
     for (std::size_t i = 1; i <= n; ++i)
       if (i == n || differ(i, i + 1)) take(index[i]);
   }
+  // Cut as well: a delete that failed must not leave the previous tail.
+  failures.Note(out->Truncate(result.written));
   failures.Note(out->Close());
   return result;
 }

@@ -45,7 +45,7 @@ struct DedupResult {
 // bytes) as its key is read, for steps that take more than the key from it.
 //
 // Failure points: a raw file that cannot be opened, or whose count does not
-// fit, counts as empty; a raw record that cannot be read has a blank key and
+// fit the step's tables, counts as empty, reported; a raw record that cannot be read has a blank key and
 // a chosen record that cannot be read is not written (never the previous
 // record's bytes); an output that cannot be deleted or opened gets nothing;
 // failed writes are noted in `failures`.

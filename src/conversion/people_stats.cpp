@@ -8,6 +8,7 @@
 #include "formats/person_stats.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
 #include "records/common.h"
@@ -121,13 +122,17 @@ std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const S
     list.emplace(platform::TextWriter::Create(drive, DosPath(pass.listFile)));
     failures.Note(list->status());
   }
-  (void)drive.Delete(DosPath(pass.statsFile));  // a missing file is fine
+  // A missing file is fine; one the delete left is cut below.
+  const bool leftOver = !drive.Delete(DosPath(pass.statsFile)) && drive.Exists(DosPath(pass.statsFile));
 
   std::int32_t count = 0;
   auto records = platform::RecordFile::Open(drive, DosPath(pass.dedup.outputFile), pass.dedup.recordLength);
   failures.Note(records.status());
-  if (records && records->Count() < std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(records->Count());
+  if (records) {
+    auto fits = platform::Count32(records->Count(), DosPath(pass.dedup.outputFile).Spelling());
+    failures.Note(fits.status());
+    if (fits) count = *fits;
+  }
   form.RecordCount = count;
 
   std::optional<platform::Result<platform::RecordFile>> stats;
@@ -135,9 +140,10 @@ std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const S
     stats.emplace(platform::RecordFile::Open(drive, DosPath(pass.statsFile), pass.statsLength));
     failures.Note(stats->status());
   };
-  if (pass.statsOpenedForPass) openStats();
+  if (pass.statsOpenedForPass || leftOver) openStats();
 
   std::string record;
+  std::int32_t written = 0;
   for (std::int32_t n = 1; n <= count; ++n) {
     if (platform::Status read = records->Read(n, record); !read) {
       failures.Note(read);
@@ -146,8 +152,12 @@ std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const S
     if (list && *list) failures.Note(formats::WriteId(**list, FieldText(record, pass.code)));
     if (!stats) openStats();
     if (*stats) failures.Note((*stats)->Write(n, pass.stats(record)));
+    written = n;
   }
-  if (stats && *stats) failures.Note((*stats)->Close());
+  if (stats && *stats) {
+    failures.Note((*stats)->Truncate(written));
+    failures.Note((*stats)->Close());
+  }
   if (list && *list) failures.Note((*list)->Close());
   return count;
 }

@@ -44,7 +44,8 @@ struct StatsPass {
   std::string_view statsFile;
   int statsLength;
   // Opened once for the pass, so that it stands empty without records;
-  // otherwise created by its first record and left deleted without any.
+  // otherwise created by its first record and left deleted without any (a
+  // file that the delete left is opened at once, and cut).
   bool statsOpenedForPass;
   std::string_view listFile;  // the identifier list, or empty for none
   records::Field code;        // the list's identifier

@@ -11,8 +11,10 @@
 #include "formats/status_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/encodings.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/um.h"
 
@@ -25,7 +27,9 @@
 //   missing (the main form names missing folders);
 // - a block file that was not written reads back as nothing: the horse's
 //   values stay 0, as when its folder is missing;
-// - a horse id that cannot be a file name: no block or totals file, values 0.
+// - a horse id that cannot be a file name, or whose file name differs only
+//   in letter case from that of a horse before it: no block or totals file,
+//   values 0, reported.
 
 namespace kvl::conversion {
 
@@ -88,6 +92,7 @@ std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
 void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
   prep::FailureLog failures(drive);
+  prep::NameClaims usable(failures, "この馬のファイルは書かれず、成績は 0 です");
   const DedupResult dedup = Deduplicate(context, form, kRaceHorseDedup, failures);
 
   // The horse list, the status list and the statistics are one pass over
@@ -96,20 +101,35 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
   failures.Note(horseList.status());
   auto statusList = platform::TextWriter::Create(drive, DosPath(files::kHorseStatusList));
   failures.Note(statusList.status());
-  (void)drive.Delete(DosPath(files::kHorseSummaries));  // a missing file is fine
+  // A missing file is fine; one the delete left is cut below.
+  const bool leftOver =
+      !drive.Delete(DosPath(files::kHorseSummaries)) && drive.Exists(DosPath(files::kHorseSummaries));
 
   std::int32_t count = 0;
   auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
-  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(horses->Count());
+  auto& table = form.HorseStatusTable;
+  if (horses) {
+    // Each horse takes a row of the status table.
+    const platform::Status fits =
+        platform::CheckTableSize(horses->Count(), platform::TableLimit(sizeof(table[0]) + um::kLength),
+                                 DosPath(files::kUmNew).Spelling());
+    failures.Note(fits);
+    if (fits) count = static_cast<std::int32_t>(horses->Count());
+  }
   form.RecordCount = count;
 
-  auto& table = form.HorseStatusTable;
   table.clear();
   table.reserve(static_cast<std::size_t>(count));
-  // Created by the first summary record, so that it stays deleted without horses.
+  // Created by the first summary record, so that it stays deleted without
+  // horses; a file the delete left is opened at once, to be cut.
   std::optional<platform::Result<platform::RecordFile>> summaries;
+  auto openSummaries = [&] {
+    summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
+    failures.Note(summaries->status(), files::kOptionFolder);
+  };
+  if (leftOver) openSummaries();
+  std::int32_t written = 0;
   std::string record, block, totals;
   for (std::int32_t n = 1; n <= count; ++n) {
     if (platform::Status read = horses->Read(n, record); !read) {
@@ -130,28 +150,31 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
     if (statusList) failures.Note(statusList->WriteLine(platform::ListLine().Str(id).Str(status)));
     table.push_back({std::string(id), std::move(status)});
 
-    const std::string fileName = files::IdFileName(id);
-    block.clear();
-    formats::AppendPerformanceBlock(record, block);
     PerformanceValues values;
-    const platform::Status wroteBlock =
-        platform::WriteWholeFile(drive, DosPath(files::kHorseBlockFolder, fileName), block);
-    failures.Note(wroteBlock, files::kHorseBlockFolder);
-    // What a reader of the file just written gets back.
-    if (wroteBlock) values = formats::PerformanceValuesOf(record);
+    if (usable(id)) {
+      const std::string fileName = files::IdFileName(id);
+      block.clear();
+      formats::AppendPerformanceBlock(record, block);
+      const platform::Status wroteBlock =
+          platform::WriteWholeFile(drive, DosPath(files::kHorseBlockFolder, fileName), block);
+      failures.Note(wroteBlock, files::kHorseBlockFolder);
+      // What a reader of the file just written gets back.
+      if (wroteBlock) values = formats::PerformanceValuesOf(record);
 
-    totals.clear();
-    formats::AppendPerformanceTotals(values, totals);
-    failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
-                  files::kHorseTotalsFolder);
-
-    if (!summaries) {
-      summaries.emplace(platform::RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength));
-      failures.Note(summaries->status(), files::kOptionFolder);
+      totals.clear();
+      formats::AppendPerformanceTotals(values, totals);
+      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kHorseTotalsFolder, fileName), totals),
+                    files::kHorseTotalsFolder);
     }
+
+    if (!summaries) openSummaries();
     if (*summaries) failures.Note((*summaries)->Write(n, HorseSummary(id, values)), files::kOptionFolder);
+    written = n;
   }
-  if (summaries && *summaries) failures.Note((*summaries)->Close(), files::kOptionFolder);
+  if (summaries && *summaries) {
+    failures.Note((*summaries)->Truncate(written), files::kOptionFolder);
+    failures.Note((*summaries)->Close(), files::kOptionFolder);
+  }
   if (horseList) failures.Note(horseList->Close());
   if (statusList) failures.Note(statusList->Close());
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,8 +10,11 @@
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
+#include "prep/name_claims.h"
 #include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
@@ -26,8 +28,10 @@
 //   written: reported unless its folder is missing (the main form names
 //   missing folders); a block or totals file that was not written counts as
 //   empty, so that sire's totals or record hold zeros, never another sire's;
-// - a sire number that cannot be a file name: no block or totals file, a
-//   record of zeros at its line, reported once.
+// - a sire number that cannot be a file name, or whose file name differs
+//   only in letter case from that of a sire before it (the listed sires in
+//   list order first): no block or totals file, a record of zeros at its
+//   line, reported once.
 //
 // The records follow the sire numbers the step listed; the list file is
 // written for the readers after it, not read back.
@@ -51,24 +55,6 @@ using platform::Status;
 // The horse's sire in its pedigree.
 constexpr records::Field kSireOfHorse = um::PedigreeNumber(0);
 
-// Sire numbers that cannot be file names are passed over wherever a file
-// would be named after them, and reported once each.
-class UsableNames {
- public:
-  explicit UsableNames(FailureLog& failures) : failures_(failures) {}
-  bool operator()(std::string_view number) {
-    if (platform::IsSafeComponent(files::IdFileName(number))) return true;
-    if (reported_.emplace(number).second)
-      failures_.Note(Status::Fail("unusable file name: " +
-                                  DosPath(files::kSireBlockFolder, files::IdFileName(number)).Spelling()));
-    return false;
-  }
-
- private:
-  FailureLog& failures_;
-  std::set<std::string, std::less<>> reported_;
-};
-
 void WriteList(platform::Drive& drive, std::string_view path, const std::vector<std::string>& numbers,
                FailureLog& failures) {
   auto list = platform::TextWriter::Create(drive, DosPath(path));
@@ -84,8 +70,11 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
   std::int32_t count = 0;
   auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
-  if (horses && horses->Count() < std::numeric_limits<std::int32_t>::max())
-    count = static_cast<std::int32_t>(horses->Count());
+  if (horses) {
+    auto fits = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
+    failures.Note(fits.status());
+    if (fits) count = *fits;
+  }
   std::string record;
   for (std::int32_t n = 1; n <= count; ++n) {
     if (Status read = horses->Read(n, record); !read) {
@@ -102,7 +91,7 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
 void SireStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
   FailureLog failures(drive);
-  UsableNames usable(failures);
+  prep::NameClaims usable(failures, "この種牡馬のブロックと集計は書かれていません");
 
   // Both lists take every raw record, whatever its data kind and whether the
   // deduplication keeps it.
@@ -115,6 +104,9 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
   WriteList(drive, files::kDamList, DistinctAscending(std::move(dams)), failures);
   const std::vector<std::string> sireList = DistinctAscending(std::move(sires));
   WriteList(drive, files::kSireList, sireList, failures);
+
+  // A listed sire keeps its file before any sire that is not listed.
+  for (const std::string& number : sireList) (void)usable(number);
 
   BlocksByAncestor blocks(kMaxBlocksPerSire);
   const std::int32_t horses = GatherBlocks(drive, blocks, failures);
@@ -153,7 +145,10 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
       failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)),
                     files::kOptionFolder);
   }
-  if (stats) failures.Note(stats->Close(), files::kOptionFolder);
+  if (stats) {
+    failures.Note(stats->Truncate(static_cast<std::int64_t>(sireList.size())), files::kOptionFolder);
+    failures.Note(stats->Close(), files::kOptionFolder);
+  }
 
   context.SetStatus(platform::StatusText("SK 終わり", horses));
   failures.Report(context);

@@ -13,8 +13,9 @@
 #include "formats/id_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
-#include "platform/sjis.h"
+#include "platform/table_size.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "prep/sort.h"
 #include "records/fields.h"
 #include "records/se.h"
@@ -28,12 +29,17 @@
 //
 // Failure points, each with its consequence:
 // - a missing list: no entity file is touched; the source is still counted;
+//   a list that cannot be read is reported as well, one left short by its
+//   writer is reported and used as it is;
+// - a source with more records than the tables hold counts as empty, reported;
 // - a source that cannot be opened counts as empty; a source record that
 //   cannot be read is copied nowhere (never the record before it), reported;
 // - an entity file that cannot be opened, written or cut is left as it was,
 //   missing or short: reported unless the folder is missing, which the main
 //   form names;
-// - an identifier that cannot be a file name: its records go nowhere, reported.
+// - an identifier that cannot be a file name, or whose file name differs only
+//   in letter case from that of an identifier listed before it: its records
+//   go nowhere, reported; the earlier identifier's file holds its own only.
 
 namespace kvl::conversion {
 
@@ -58,21 +64,6 @@ constexpr records::Field kEntryOfHorse[] = {se::kRaceYear, se::kRaceMonthDay, se
 constexpr records::Field kEntryOfJockey[] = {se::kRaceYear, se::kRaceMonthDay, se::kRaceNumber, se::kHorseNumber,
                                              se::kJockeyCode};
 constexpr records::Field kEntryOfOffspring[] = {sk::kHorseId};
-
-// File names match without regard to ASCII letter case, so identifiers that
-// differ only in case share one file.
-std::string FoldCase(std::string_view name) {
-  std::string out(name);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    if (platform::IsLeadByte(b)) {
-      ++i;
-    } else if (b >= 'A' && b <= 'Z') {
-      out[i] = static_cast<char>(b - 'A' + 'a');
-    }
-  }
-  return out;
-}
 
 // The source records that some file holds, in blocks that never move.
 class RecordArena {
@@ -153,7 +144,7 @@ static_assert(se::kHorseId.width <= IdIndex::kMaxWidth && se::kJockeyCode.width 
 
 // One entity file in the making: its name and its records in file order.
 struct EntityFile {
-  std::string id;  // the last listed spelling names the file
+  std::string id;
   std::int32_t first = -1;
   std::int32_t last = -1;
 };
@@ -189,16 +180,11 @@ class SplitBuilder {
 
   std::vector<EntityFile>& files() { return files_; }
 
-  // Notes a listed identifier; listing one twice changes nothing, since a
-  // second insertion of a record replaces it by itself.
+  // Notes a listed identifier that names its own file; listing one twice
+  // changes nothing, since a second insertion of a record replaces it by
+  // itself.
   void List(const std::string& id) {
-    auto [named, added] = byId_.try_emplace(id, -1);
-    if (added) {
-      auto [folded, isNew] = byName_.try_emplace(FoldCase(id), static_cast<std::int32_t>(files_.size()));
-      if (isNew) files_.emplace_back();
-      named->second = folded->second;
-    }
-    files_[static_cast<std::size_t>(named->second)].id = id;
+    if (byId_.try_emplace(id, static_cast<std::int32_t>(files_.size())).second) files_.push_back(EntityFile{id});
   }
 
   void Take(std::string_view record) {
@@ -284,7 +270,6 @@ class SplitBuilder {
   std::vector<EntityFile> files_;
   std::unordered_map<std::string, std::int32_t> byId_;    // exact identifier -> file
   IdIndex ids_;                                           // the same, for the scan
-  std::unordered_map<std::string, std::int32_t> byName_;  // folded name -> file
   std::vector<Slot> slots_;
   std::vector<Head> heads_;  // open addressing: the first slot of each file and entry
 };
@@ -320,6 +305,7 @@ const SplitRow kHorseSplit = {
     .folder = files::kHorseEntryFolderDoubled,
     .eventsPerIdentifier = true,
     .caption = "SE/UM 終わり",
+    .undone = "この馬の出走ファイルは書かれていません",
 };
 
 const SplitRow kJockeySplit = {
@@ -332,6 +318,7 @@ const SplitRow kJockeySplit = {
     .folder = files::kJockeyRideFolderDoubled,
     .eventsPerIdentifier = true,
     .caption = "SE/KS 終わり",
+    .undone = "この騎手の騎乗ファイルは書かれていません",
 };
 
 const SplitRow kDamSplit = {
@@ -344,30 +331,33 @@ const SplitRow kDamSplit = {
     .folder = files::kDamFolder,
     .eventsPerIdentifier = false,
     .caption = "SK/HN 終わり",
+    .undone = "この母の産駒ファイルは書かれていません",
 };
 
 void RunSplit(StepContext& context, const SplitRow& row) {
   platform::Drive& drive = context.drive;
   FailureLog failures(drive);
   SplitBuilder builder(row);
+  prep::NameClaims usable(failures, row.undone);
 
-  // A missing list lists nothing.
-  if (auto ids = formats::ReadIdList(drive, DosPath(row.idList))) {
-    for (const std::string& id : *ids) {
-      builder.List(id);
-      if (row.eventsPerIdentifier) context.LetWindowSystemWork();
-    }
+  // A missing list lists nothing; an unreadable or short one is reported.
+  const formats::StepIdList ids = formats::ReadStepIdList(drive, DosPath(row.idList));
+  failures.Note(ids.problem);
+  for (const std::string& id : ids.ids) {
+    if (usable(id)) builder.List(id);
+    if (row.eventsPerIdentifier) context.LetWindowSystemWork();
   }
 
   std::int32_t count = 0;
   auto source = RecordFile::Open(drive, DosPath(row.source), row.recordLength);
   failures.Note(source.status());
   if (source) {
-    if (source->Count() <= std::numeric_limits<std::int32_t>::max()) {
-      count = static_cast<std::int32_t>(source->Count());
-    } else {
-      failures.Note(Status::Fail("too many records in " + DosPath(row.source).Spelling()));
-    }
+    // Every record may take a slot, up to four index places and its bytes.
+    const Status fits = platform::CheckTableSize(
+        source->Count(), platform::TableLimit(sizeof(Slot) + 4 * sizeof(Head) + row.recordLength),
+        DosPath(row.source).Spelling());
+    failures.Note(fits);
+    if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
   std::string record;

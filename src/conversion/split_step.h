@@ -24,6 +24,8 @@ struct SplitRow {
   // "SE/UM" and "SE/KS" also let the window system work per identifier.
   bool eventsPerIdentifier;
   std::string_view caption;
+  // Said of an identifier that cannot name its own file.
+  std::string_view undone;
 };
 
 extern const SplitRow kHorseSplit;   // "SE/UM"
@@ -35,6 +37,8 @@ extern const SplitRow kDamSplit;     // "SK/HN"
 // replaces the first stored record of the same entry that is not newer than
 // it (a creation date that is not a number counts as not newer); otherwise
 // it is added at the end, so an older version arriving late is kept too.
+// An identifier that cannot be a file name, or whose name differs only in
+// letter case from one listed before it, gets no file and is reported.
 // The status shows the caption and the source's record count.
 void RunSplit(prep::StepContext& context, const SplitRow& row);
 

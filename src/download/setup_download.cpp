@@ -11,6 +11,7 @@
 #include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "records/kinds.h"
 
@@ -51,6 +52,7 @@ class RawFiles {
     std::string record;
     std::int32_t count = 0;
     bool lost = false;  // a record of this kind could not be stored
+    std::string refused;  // why the file takes no record, when its count does not fit
   };
 
   explicit RawFiles(platform::Drive& drive) {
@@ -61,8 +63,14 @@ class RawFiles {
       auto file = platform::RecordFile::Open(drive, DosPath(RawFile(*slot.kind)), slot.kind->recordLength);
       if (!file) continue;
       // A file that could not be deleted is continued after its last record.
-      const std::int64_t count = file->Count();
-      slot.count = count <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(count) : 0;
+      // One whose count does not fit takes no record: read as 0, it would
+      // be overwritten from its first.
+      auto count = platform::Count32(file->Count(), DosPath(RawFile(*slot.kind)).Spelling());
+      if (!count) {
+        slot.refused = count.why();
+        continue;
+      }
+      slot.count = *count;
       slot.file.emplace(std::move(*file));
     }
   }
@@ -99,7 +107,11 @@ class RawFiles {
   // The files that lost records, as the program names them.
   void Lost(std::vector<std::string>& out) const {
     for (const Slot& s : slots_)
-      if (s.lost) out.push_back(DosPath(RawFile(*s.kind)).Spelling());
+      if (s.lost && s.refused.empty()) out.push_back(DosPath(RawFile(*s.kind)).Spelling());
+  }
+  void Refused(std::vector<std::string>& out) const {
+    for (const Slot& s : slots_)
+      if (s.lost && !s.refused.empty()) out.push_back(s.refused);
   }
 
  private:
@@ -142,8 +154,9 @@ class HsLines {
 
 // Steps 3 to 10, from the client's initialisation to the end of reading;
 // returns where the download goes on to close the client. Files that lost
-// records are added to `lost`.
-void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
+// records are added to `lost`, the reasons of files that took none because
+// their count does not fit to `refused`.
+void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost, std::vector<std::string>& refused) {
   platform::Host& host = form.host();
   jvlink::Client& client = form.JVLink1;
 
@@ -181,6 +194,7 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
     raw.Close();
     hs.Close();
     raw.Lost(lost);
+    raw.Refused(refused);
     hs.Lost(lost);
   };
   if (readCount < 0) {
@@ -228,18 +242,22 @@ void SetupDownload(KVLF1SETUP20& form) {
   for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(RawFile(kind)));
   if (auto hs = platform::TextWriter::Create(drive, DosPath(files::kHsRaw))) (void)hs->Close();
 
-  std::vector<std::string> lost;
-  InitOpenAndRead(form, lost);
+  std::vector<std::string> lost, refused;
+  InitOpenAndRead(form, lost, refused);
   (void)form.JVLink1.Close();
   form.Text1.SetText("終了");
 
   // Records that could not be stored would otherwise vanish without a word.
   if (!drive.FolderExists(DosPath(files::kDataFolder))) {
     form.host().MessageBox("フォルダがありません: " + DosPath(files::kDataFolder).Spelling());
-  } else if (!lost.empty()) {
-    std::string files;
-    for (const std::string& f : lost) files += (files.empty() ? "" : ", ") + f;
-    form.host().MessageBox("書き込みに失敗しました: " + files);
+  } else if (!lost.empty() || !refused.empty()) {
+    std::string text;
+    if (!lost.empty()) {
+      text = "書き込みに失敗しました: ";
+      for (std::size_t i = 0; i < lost.size(); ++i) text += (i == 0 ? "" : ", ") + lost[i];
+    }
+    for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
+    form.host().MessageBox(text);
   }
 }
 

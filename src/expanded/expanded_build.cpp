@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
+#include "prep/name_claims.h"
 #include "records/se.h"
 
 namespace kvl::expanded {
@@ -269,22 +270,42 @@ void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const T
 
 void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   Drive& drive = context.drive;
-  std::vector<std::string> horses;
-  if (auto list = formats::ReadIdList(drive, DosPath(files::kHorseList))) horses = std::move(*list);
+  prep::FailureLog failures(drive);
+  formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
+  failures.Note(horses.problem);
 
+  // A table that cannot be loaded would blank its fields in every record:
+  // no expanded file is touched then.
   Tables t;
   FoalOrders foalOrders(drive);
-  t.horses = LoadHorseTable(drive, foalOrders);
-  t.breeding = LoadBreedingTable(drive);
-  t.jockeys = LoadJockeyTable(drive);
-  t.races = LoadRaceTable(drive);
+  bool loaded = true;
+  auto load = [&](ReferenceTable& table, platform::Result<ReferenceTable> result) {
+    failures.Note(result.status());
+    if (result) {
+      table = std::move(*result);
+    } else {
+      loaded = false;
+    }
+  };
+  load(t.horses, LoadHorseTable(drive, foalOrders));
+  load(t.breeding, LoadBreedingTable(drive));
+  load(t.jockeys, LoadJockeyTable(drive));
+  load(t.races, LoadRaceTable(drive));
+  if (!loaded) {
+    context.SetStatus("終わり");
+    failures.Report(context.host, "拡張ファイルは書かれていません");
+    return;
+  }
 
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
-  prep::FailureLog failures(drive);
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
+  // A horse whose file name differs only in letter case from that of a horse
+  // before it would write and read the other horse's files.
+  prep::NameClaims usable(failures, "この馬の拡張ファイルは書かれていません");
   std::string entries, out, record;
-  for (const std::string& id : horses) ExpandHorse(context, state, t, id, failures, entries, out, record);
+  for (const std::string& id : horses.ids)
+    if (usable(id)) ExpandHorse(context, state, t, id, failures, entries, out, record);
   context.SetStatus("終わり");
 
   constexpr std::string_view kFolders[] = {files::kHorseEntryFolder, files::kExFolder, files::kDamFolder};

@@ -3,7 +3,8 @@
 // reference tables. Failures are passed over (a missing input is an empty
 // table, a missing entry file an empty expanded file); the step ends with
 // "終わり", and says afterwards which folders are missing or which expanded
-// file could not be written.
+// file could not be written. A horse id or dam number that cannot name a
+// file of its own (see prep/name_claims.h) is passed over and reported.
 #pragma once
 
 #include <string>

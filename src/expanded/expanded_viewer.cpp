@@ -6,6 +6,7 @@
 #include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/sjis.h"
 
 namespace kvl::expanded {
@@ -43,6 +44,13 @@ std::optional<GridFill> ShowExpandedRecords(prep::StepContext& context, const Ex
     return std::nullopt;
   }
   const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
+  // Each record is held and becomes a column of cells.
+  if (platform::Status fits = platform::CheckTableSize(n, platform::TableLimit(4 * ex::kLength),
+                                                       DosPath(files::kExFolderDoubled, item).Spelling());
+      !fits) {
+    context.Fail(fits.why());
+    return std::nullopt;
+  }
   std::vector<std::string> records(static_cast<std::size_t>(n));
   for (std::int64_t r = 1; r <= n; ++r) {
     if (platform::Status s = file->Read(r, records[static_cast<std::size_t>(r - 1)]); !s) {

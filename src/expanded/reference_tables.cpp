@@ -5,6 +5,7 @@
 #include "formats/files.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "records/hs.h"
 #include "records/se.h"
@@ -37,19 +38,22 @@ enum class Rows { kWholePart, kNearest };
 
 using ComputeColumn = std::function<void(std::string_view record, std::size_t column, std::string& row)>;
 
-ReferenceTable Load(Drive& drive, std::string_view path, int length, std::span<const Field> sources, Rows rule,
-                    const ComputeColumn& compute = {}) {
+platform::Result<ReferenceTable> Load(Drive& drive, std::string_view path, int length,
+                                      std::span<const Field> sources, Rows rule, const ComputeColumn& compute = {}) {
   ReferenceTable table(sources);
   auto file = RecordFile::Open(drive, DosPath(path), length);
-  if (!file) return table;
+  if (!file) return file.status();
   const std::int64_t n =
       rule == Rows::kWholePart ? platform::WholeRecordCount(file->SizeBytes(), length) : file->Count();
+  // A row and its key in the index.
+  if (platform::Status fits = platform::CheckTableSize(
+          n, platform::TableLimit(2 * static_cast<std::int64_t>(table.rowWidth()) + 64), DosPath(path).Spelling());
+      !fits)
+    return fits;
   std::string record, row;
   row.reserve(static_cast<std::size_t>(table.rowWidth()));
   for (std::int64_t i = 1; i <= n; ++i) {
-    // A record that cannot be read ends the table rather than repeating the
-    // one read before it.
-    if (!file->Read(i, record)) break;
+    if (platform::Status read = file->Read(i, record); !read) return read;
     row.clear();
     for (std::size_t c = 0; c < sources.size(); ++c) {
       const Field f = sources[c];
@@ -108,6 +112,8 @@ std::string RaceKeyOfEntry(std::string_view seRecord) {
 
 std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId) {
   auto it = dams_.find(damNumber);
+  // A dam that cannot name its own file gives no order.
+  if (it == dams_.end() && !usable_(damNumber)) it = dams_.emplace(std::string(damNumber), Dam{}).first;
   if (it == dams_.end()) {
     Dam dam;
     // The dam's number is data: only a safe file name is opened.
@@ -139,7 +145,7 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
   return text.substr(text.size() - 2);
 }
 
-ReferenceTable LoadHorseTable(Drive& drive, FoalOrders& foalOrders) {
+platform::Result<ReferenceTable> LoadHorseTable(Drive& drive, FoalOrders& foalOrders) {
   namespace um = records::um;
   return Load(drive, files::kHorseInput, um::kLength, horse_table::kSources, Rows::kWholePart,
               [&](std::string_view record, std::size_t, std::string& row) {
@@ -147,15 +153,15 @@ ReferenceTable LoadHorseTable(Drive& drive, FoalOrders& foalOrders) {
               });
 }
 
-ReferenceTable LoadBreedingTable(Drive& drive) {
+platform::Result<ReferenceTable> LoadBreedingTable(Drive& drive) {
   return Load(drive, files::kBreedingInput, records::hn::kLength, breeding_table::kSources, Rows::kWholePart);
 }
 
-ReferenceTable LoadJockeyTable(Drive& drive) {
+platform::Result<ReferenceTable> LoadJockeyTable(Drive& drive) {
   return Load(drive, files::kJockeyInput, records::ks::kLength, jockey_table::kSources, Rows::kNearest);
 }
 
-ReferenceTable LoadRaceTable(Drive& drive) {
+platform::Result<ReferenceTable> LoadRaceTable(Drive& drive) {
   return Load(drive, files::kRaceInput, records::ra::kLength, race_table::kSources, Rows::kNearest,
               [](std::string_view record, std::size_t, std::string& row) { row.append(RaceKeyOfRace(record)); });
 }

@@ -17,6 +17,7 @@
 #include "formats/ex_record.h"
 #include "platform/drive.h"
 #include "platform/status.h"
+#include "prep/name_claims.h"
 #include "records/hn.h"
 #include "records/ks.h"
 #include "records/layout.h"
@@ -195,12 +196,18 @@ std::string RaceKeyOfEntry(std::string_view seRecord);
 // once; a missing one is created empty, as the build always did.
 class FoalOrders {
  public:
-  explicit FoalOrders(platform::Drive& drive) : drive_(drive) {}
+  explicit FoalOrders(platform::Drive& drive)
+      : drive_(drive),
+        usable_([this](const platform::Status& s) { failures_.push_back(s); }, "この母の産駒の第何子は空です") {}
+  FoalOrders(const FoalOrders&) = delete;
+  FoalOrders& operator=(const FoalOrders&) = delete;
   // The last record number of the dam's file that holds the horse, plus
   // 100, last two digits ("00" when absent); empty when the dam's number
-  // cannot name a file or its file cannot be opened or read.
+  // cannot name a file, or its file name differs only in letter case from
+  // that of a dam asked for before it, or its file cannot be opened or read.
   std::string Of(std::string_view damNumber, std::string_view horseId);
-  // Why each dam's file that gave no order could not be opened or read.
+  // Why each dam's file that gave no order could not be named, opened or
+  // read.
   const std::vector<platform::Status>& failures() const { return failures_; }
 
  private:
@@ -211,15 +218,17 @@ class FoalOrders {
   platform::Drive& drive_;
   std::unordered_map<std::string, Dam, TextHash, std::equal_to<>> dams_;
   std::vector<platform::Status> failures_;
+  prep::NameClaims usable_;
 };
 
 // The four record tables, created anew by every build. A missing input is
-// created empty and gives an empty table; one that cannot be opened gives an
-// empty table; loading stops at a record that cannot be read.
-ReferenceTable LoadHorseTable(platform::Drive& drive, FoalOrders& foalOrders);
-ReferenceTable LoadBreedingTable(platform::Drive& drive);
-ReferenceTable LoadJockeyTable(platform::Drive& drive);
-ReferenceTable LoadRaceTable(platform::Drive& drive);
+// created empty and gives an empty table. One that exists but cannot be
+// opened or read, or holds more records than a table can, is a failure: the
+// records built from it would have blank fields.
+platform::Result<ReferenceTable> LoadHorseTable(platform::Drive& drive, FoalOrders& foalOrders);
+platform::Result<ReferenceTable> LoadBreedingTable(platform::Drive& drive);
+platform::Result<ReferenceTable> LoadJockeyTable(platform::Drive& drive);
+platform::Result<ReferenceTable> LoadRaceTable(platform::Drive& drive);
 
 // One market line as the cutter gives its texts (shorter or empty where the
 // line is short): the horse id and the seven sale texts, the dates' year,

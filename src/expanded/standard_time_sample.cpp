@@ -1,13 +1,17 @@
 #include "expanded/standard_time_sample.h"
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "formats/ex_record.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
+#include "prep/failure_log.h"
+#include "prep/name_claims.h"
 
 namespace kvl::expanded {
 
@@ -63,49 +67,52 @@ std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord) 
 std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const ExpandedState&) {
   platform::Drive& drive = context.drive;
   std::vector<std::string> items;
+  // Horses that cannot name a file of their own are passed over and named
+  // at the end, after whatever else ended the step.
+  prep::FailureLog passedOver(drive);
+  prep::NameClaims usable(passedOver, "この馬は一覧と基準タイムに入っていません", files::ExFileName);
+  auto stop = [&](const std::string& why) {
+    context.Fail(why);
+    passedOver.Report(context);
+    return items;
+  };
   // The sample is emptied first, so a step that ends early leaves the lines
   // written so far. One stream holds what a reopening per line would write.
   auto sample = platform::TextWriter::Create(drive, DosPath(files::kStandardTimeSample));
-  if (!sample) {
-    context.Fail(sample.why());
-    return items;
-  }
-  auto horses = formats::ReadIdList(drive, DosPath(files::kActiveHorseList));
-  if (!horses) {
+  if (!sample) return stop(sample.why());
+  const DosPath listPath(files::kActiveHorseList);
+  const formats::StepIdList horses = formats::ReadStepIdList(drive, listPath);
+  if (!drive.Exists(listPath) || !horses.readable) {
     (void)sample->Close();
-    context.Fail(horses.why());
-    return items;
+    return stop(horses.readable ? platform::ReadFailed(listPath.Spelling(), platform::SystemReason(ENOENT))
+                                : horses.problem.why());
   }
   std::string record;
-  for (const std::string& id : *horses) {
+  for (const std::string& id : horses.ids) {
+    if (!usable(id)) continue;
     items.push_back(files::ExFileName(id));
     auto file = RecordFile::Open(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
     if (!file) {
       (void)sample->Close();
-      context.Fail(file.why());
-      return items;
+      return stop(file.why());
     }
     const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
     for (std::int64_t r = 1; r <= n; ++r) {
       if (platform::Status s = file->Read(r, record); !s) {
         (void)sample->Close();
-        context.Fail(s.why());
-        return items;
+        return stop(s.why());
       }
       if (auto line = StandardTimeSample(record)) {
-        if (platform::Status s = sample->WriteLine(*line); !s) {
-          context.Fail(s.why());
-          return items;
-        }
+        if (platform::Status s = sample->WriteLine(*line); !s) return stop(s.why());
       }
     }
     (void)file->Close();
   }
-  if (platform::Status s = sample->Close(); !s) {
-    context.Fail(s.why());
-    return items;
-  }
+  if (platform::Status s = sample->Close(); !s) return stop(s.why());
   context.SetStatus("終わり");
+  // A list its writer left short is used as it is, and said at the end.
+  if (!horses.problem) passedOver.Note(horses.problem);
+  passedOver.Report(context);
   return items;
 }
 

@@ -2,7 +2,9 @@
 // its expanded file) and rewrites the standard-time sample "KIJUNTIME.dat"
 // from their expanded records: 3- and 4-year-olds in central races of 2001
 // to 2008 over 1200, 1600, 1700, 1800 or 2000 metres. The step ends at its
-// first failure with a message box saying what failed.
+// first failure with a message box saying what failed; a horse id that
+// cannot name a file of its own (see prep/name_claims.h) is passed over and
+// reported at the end.
 #pragma once
 
 #include <optional>

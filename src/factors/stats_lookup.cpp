@@ -2,6 +2,7 @@
 
 #include "formats/files.h"
 #include "platform/record_file.h"
+#include "platform/table_size.h"
 
 namespace kvl::factors {
 
@@ -76,6 +77,11 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
   auto opened = platform::RecordFile::Open(drive_, spec.path, spec.recordLength);
   if (!opened) return fail(opened.why());
   const std::int64_t count = opened->Count();
+  // The bytes and an index entry of every record.
+  if (platform::Status fits = platform::CheckTableSize(count, platform::TableLimit(2 * spec.recordLength + 64),
+                                                       platform::DosPath(spec.path).Spelling());
+      !fits)
+    return fail(fits.why());
   const auto length = static_cast<std::size_t>(spec.recordLength);
   index.bytes.reserve(static_cast<std::size_t>(count) * length);
   std::string record;

@@ -1,6 +1,7 @@
 #include "formats/category_files.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,49 @@ void AppendRegressionLine(std::string& out, float target, std::span<const std::i
   out.append("\r\n");
 }
 
-std::string SingleText(float value) {
+void AppendRegressionIndexes(std::string& out, std::span<const std::int16_t, kFactors> indexes) {
+  // Comma and at most six characters each.
+  char line[kFactors * 7 + 2];
+  char* at = line;
+  for (std::int16_t i : indexes) {
+    *at++ = ',';
+    at = std::to_chars(at, at + 6, i).ptr;
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(line, at);
+}
+
+void AppendRegressionLine(std::string& out, std::string_view target, std::string_view indexes) {
+  out.append(target);
+  out.append(indexes);
+}
+
+std::optional<std::string> TargetSpeedText(std::string_view target) {
+  const bool sevenDigits =
+      target.size() == 7 && std::all_of(target.begin(), target.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (sevenDigits) {
+    // Exactly what the single-precision quotient gives at seven significant
+    // digits, without going through it.
+    std::string_view whole = target.substr(0, 2), fraction = target.substr(2);
+    while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    if (whole.empty() && fraction.empty()) return std::string("0");
+    std::string text(whole);
+    if (!fraction.empty()) {
+      text.push_back('.');
+      text.append(fraction);
+    }
+    return text;
+  }
+  const auto number = platform::NumberOf(target);
+  if (!number) return std::nullopt;
+  return PlainSingleText(static_cast<float>(*number / 100000.0));
+}
+
+namespace {
+
+std::string SingleDigits(float value, bool exponentForm) {
   if (value == 0 || !std::isfinite(value)) return "0";
   // Seven significant digits of the single-precision value, as digits and a
   // decimal exponent.
@@ -65,7 +108,7 @@ std::string SingleText(float value) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = negative ? "-" : "";
-  if (exponent >= 7 || exponent < -5) {
+  if (exponentForm && (exponent >= 7 || exponent < -5)) {
     // Beyond the plain form: mantissa and a signed two-digit exponent.
     out += digits.substr(0, 1);
     if (digits.size() > 1) out += "." + digits.substr(1);
@@ -81,6 +124,11 @@ std::string SingleText(float value) {
   if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
   return out + digits.substr(0, whole) + "." + digits.substr(whole);
 }
+
+}  // namespace
+
+std::string SingleText(float value) { return SingleDigits(value, true); }
+std::string PlainSingleText(float value) { return SingleDigits(value, false); }
 
 namespace {
 

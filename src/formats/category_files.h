@@ -52,12 +52,27 @@ void AppendWeight(std::string& out, float weight);
 // RegressionInput's record line: the target, then the thirty indexes
 // (indexes[0] is factor 1).
 void AppendRegressionLine(std::string& out, float target, std::span<const std::int16_t, kFactors> indexes);
+// The same line from the target's text (TargetSpeedText) and the indexes'
+// part of the line (AppendRegressionIndexes: ",i1,..,i30" and the line end),
+// which the three regression files of one record share.
+void AppendRegressionIndexes(std::string& out, std::span<const std::int16_t, kFactors> indexes);
+void AppendRegressionLine(std::string& out, std::string_view target, std::string_view indexes);
+
+// The target of a regression line from a factor record's target text: its
+// number divided by 100000 in single precision, written with the whole part
+// without leading zeros, the fraction without trailing zeros and no exponent.
+// For seven digits that is the quotient's exact decimal ("0050000" gives
+// ".5", "6260869" gives "62.60869", "0000000" gives "0"). nullopt when the
+// text is not a number (blanks, the NUL bytes of a buffer never filled).
+std::optional<std::string> TargetSpeedText(std::string_view target);
 
 // A single-precision number as the write-list format writes it: a point as
 // decimal separator, no leading blank, at most seven significant digits,
 // trailing zeros and a trailing point dropped, no zero before the point
 // (0.5 gives ".5", 62.608695 gives "62.6087", 0 gives "0").
 std::string SingleText(float value);
+// The same digits never with an exponent: 0.0000123 gives ".0000123".
+std::string PlainSingleText(float value);
 
 // --- Readers -------------------------------------------------------------
 // Each fails, saying why, when the file ends early or a value is not what

@@ -14,4 +14,21 @@ platform::Result<std::vector<std::string>> ReadIdList(platform::Drive& drive, co
   return ids;
 }
 
+StepIdList ReadStepIdList(platform::Drive& drive, const platform::DosPath& path) {
+  StepIdList list;
+  if (!drive.Exists(path)) return list;
+  auto bytes = platform::ReadWholeFile(drive, path);
+  if (!bytes) {
+    list.problem = bytes.status();
+    list.readable = false;
+    return list;
+  }
+  if (!bytes->empty() && bytes->back() != '\n')
+    list.problem = platform::Status::Fail("途中で切れています: " + path.Spelling() +
+                                          "（書いた段階が失敗しています。その段階をもう一度実行してください）");
+  platform::ValueReader reader(std::move(*bytes));
+  while (auto v = reader.Next()) list.ids.push_back(std::move(*v));
+  return list;
+}
+
 }  // namespace kvl::formats

@@ -40,19 +40,6 @@ std::vector<std::string> SplitLiteral(std::string_view text) {
   return parts;
 }
 
-// ASCII letters only, and never the second byte of a double-byte character.
-std::string Lower(std::string_view name) {
-  std::string out(name);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(b)) {
-      ++i;
-    } else if (b >= 'A' && b <= 'Z') {
-      out[i] = static_cast<char>(b - 'A' + 'a');
-    }
-  }
-  return out;
-}
 
 bool Lexists(const fs::path& p) {
   struct stat st;
@@ -66,12 +53,23 @@ bool IsDirectory(const fs::path& p) {
 
 }  // namespace
 
-std::string CaseFolded(std::string_view name) { return Lower(name); }
-
 std::string DosPath::Spelling() const {
   std::string out(literal);
   if (hasData) out += data;
   return DisplayName(out);
+}
+
+std::string FoldCase(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(b)) {
+      ++i;
+    } else if (b >= 'A' && b <= 'Z') {
+      out[i] = static_cast<char>(b - 'A' + 'a');
+    }
+  }
+  return out;
 }
 
 bool IsSafeComponent(std::string_view name) {
@@ -84,7 +82,9 @@ bool IsSafeComponent(std::string_view name) {
       ++i;
       continue;
     }
-    if (b < 0x20 || b == '/' || b == 0x5C) return false;
+    // A '"' cannot be written into the identifier lists: they would list
+    // another name than the file's.
+    if (b < 0x20 || b == '/' || b == 0x5C || b == '"') return false;
   }
   return true;
 }
@@ -117,7 +117,7 @@ void ReadFolder(const fs::path& folder, std::unordered_map<std::string, std::vec
     while (const dirent* e = ::readdir(dir)) {
       const std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
-      names[Lower(name)].emplace_back(name);
+      names[FoldCase(name)].emplace_back(name);
     }
     ::closedir(dir);
   }
@@ -188,7 +188,7 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
     // One lstat for a component spelled as it exists, the common case.
     if (folderExists && !Lexists(exact)) {
       Folder& folder = FolderIndex(current);
-      const std::string key = Lower(part);
+      const std::string key = FoldCase(part);
       auto match = [&]() -> const std::string* {
         auto it = folder.names.find(key);
         return it != folder.names.end() && !it->second.empty() ? &it->second.front() : nullptr;
@@ -234,7 +234,7 @@ void Drive::Note(const fs::path& file, bool ours) {
   if (it == indexes_.end()) return;
   Folder& folder = it->second;
   const std::string name = file.filename().native();
-  auto& names = folder.names[Lower(name)];
+  auto& names = folder.names[FoldCase(name)];
   auto at = std::lower_bound(names.begin(), names.end(), name);
   if (at == names.end() || *at != name) names.insert(at, name);
   if (ours) Touched(file.parent_path(), folder);
@@ -244,7 +244,7 @@ void Drive::NoteDeleted(const fs::path& file) {
   auto it = indexes_.find(file.parent_path().native());
   if (it == indexes_.end()) return;
   const std::string name = file.filename().native();
-  auto found = it->second.names.find(Lower(name));
+  auto found = it->second.names.find(FoldCase(name));
   if (found != it->second.names.end()) {
     std::erase(found->second, name);
     if (found->second.empty()) it->second.names.erase(found);

@@ -53,13 +53,13 @@ struct DosPath {
 };
 
 // True when `name` can be joined as one component: not empty, not "." or
-// "..", no '/', no byte below 0x20 and no 0x5C that is not the second byte
-// of a double-byte character.
+// "..", no '/', no '"', no byte below 0x20 and no 0x5C that is not the
+// second byte of a double-byte character.
 bool IsSafeComponent(std::string_view name);
 
-// `name` as the drive matches it: ASCII letters in lower case, the second
-// byte of a double-byte character left as it is.
-std::string CaseFolded(std::string_view name);
+// The spelling names are matched by: ASCII letters in lower case, never the
+// second byte of a double-byte character. Names that fold alike name one file.
+std::string FoldCase(std::string_view name);
 
 class Drive {
  public:

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/messages.h"
+#include "platform/table_size.h"
 
 namespace kvl::platform {
 
@@ -176,6 +177,7 @@ void RecordFile::Forget(std::int64_t from, std::int64_t to) {
 Status RecordFile::Hold() {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (Status s = Flush(); !s) return s;
+  if (Status fits = CheckTableSize(Count(), TableLimit(length_), spelling_); !fits) return fits;
   windows_.resize(1);
   lastWindow_ = 0;
   return Fill(windows_[0], 0, static_cast<std::size_t>(size_));

@@ -47,7 +47,8 @@ class RecordFile {
   // fraction of the cost on file systems that free blocks eagerly.
   Status Truncate(std::int64_t count);
   // Reads the whole file into memory for reads in any order; a write that
-  // touches it lets it go again.
+  // touches it lets it go again. A file larger than one table may take is a
+  // failure, nothing read.
   Status Hold();
   Status Close();
 

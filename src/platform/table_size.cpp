@@ -1,8 +1,26 @@
 #include "platform/table_size.h"
 
+#include <unistd.h>
+
 #include <string>
 
 namespace kvl::platform {
+
+std::int64_t MaxTableBytes() {
+  static const std::int64_t bytes = [] {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGE_SIZE);
+    // Unknown: as much as a 32-bit count of small entries needs.
+    if (pages <= 0 || page <= 0) return std::int64_t{64} << 30;
+    return static_cast<std::int64_t>(pages) / 2 * page;
+  }();
+  return bytes;
+}
+
+std::int64_t TableLimit(std::int64_t entryBytes) {
+  const std::int64_t fit = MaxTableBytes() / (entryBytes > 0 ? entryBytes : 1);
+  return fit < kMaxCount32 ? fit : kMaxCount32;
+}
 
 Status CheckTableSize(std::int64_t count, std::int64_t limit, std::string_view what) {
   if (count >= 0 && count <= limit) return Status::Ok();

@@ -6,10 +6,6 @@ namespace kvl::prep {
 
 namespace files = formats::files;
 
-namespace {
-constexpr std::size_t kNamed = 5;
-}
-
 bool FailureLog::FolderMissing(std::string_view folder) {
   auto it = missing_.find(folder);
   if (it == missing_.end())
@@ -19,15 +15,14 @@ bool FailureLog::FolderMissing(std::string_view folder) {
 
 void FailureLog::Note(const platform::Status& status, std::string_view folder) {
   if (status.ok() || FolderMissing(folder)) return;
-  ++count_;
-  if (first_.size() < kNamed) first_.push_back(status.why());
+  lines_.push_back(status.why());
 }
 
-void FailureLog::Report(platform::Host& host) const {
-  if (count_ == 0) return;
-  std::string text = "処理できなかったファイルがあります (" + std::to_string(count_) + " 件):";
-  for (const std::string& why : first_) text += "\n" + why;
-  if (static_cast<std::size_t>(count_) > first_.size()) text += "\n...";
+void FailureLog::Report(platform::Host& host, std::string_view undone) const {
+  if (lines_.empty()) return;
+  std::string text;
+  for (const std::string& why : lines_) text += (text.empty() ? "" : "\n") + why;
+  if (!undone.empty()) text += "\n" + std::string(undone);
   host.MessageBox(text);
 }
 

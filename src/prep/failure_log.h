@@ -24,22 +24,23 @@ class FailureLog {
   // formats/files.h), unless that folder is missing.
   void Note(const platform::Status& status, std::string_view folder = formats::files::kDataFolder);
 
-  bool empty() const { return count_ == 0; }
-  int count() const { return count_; }
+  bool empty() const { return lines_.empty(); }
+  int count() const { return static_cast<int>(lines_.size()); }
   // The first failure noted; empty when none.
-  std::string_view first() const { return first_.empty() ? std::string_view() : std::string_view(first_.front()); }
+  std::string_view first() const { return lines_.empty() ? std::string_view() : std::string_view(lines_.front()); }
 
-  // One message box naming the first failures and how many there were.
-  void Report(platform::Host& host) const;
-  void Report(StepContext& context) const { Report(context.host); }
+  // One message box holding every failure, one or more lines each, then
+  // `undone` (what the step left undone, where that is not plain) when
+  // given. A window shows the first lines of it and how many it leaves out.
+  void Report(platform::Host& host, std::string_view undone = {}) const;
+  void Report(StepContext& context, std::string_view undone = {}) const { Report(context.host, undone); }
 
  private:
   bool FolderMissing(std::string_view folder);
 
   platform::Drive& drive_;
   std::map<std::string, bool, std::less<>> missing_;
-  std::vector<std::string> first_;
-  int count_ = 0;
+  std::vector<std::string> lines_;
 };
 
 // After a step that passes over what fails: one message box naming the

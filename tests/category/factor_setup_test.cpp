@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "alternatives/registry.h"
 #include "category/category_fixture.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -222,6 +223,53 @@ TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
   EXPECT_EQ(Field(items[1], item::ItemField(1)), "2014     ");
   EXPECT_EQ(data.status, "障害終わり");
   EXPECT_TRUE(data.host.messages.empty()) << data.host.messages.front();
+}
+
+// The jump factor records of one horse's two runs, with that table.
+std::vector<std::string> JumpItems(const factors::FactorTable& table) {
+  CategoryFolder data;
+  data.Horse("2010100001",
+             {ExRun({{ex::kTrackCode, "52"}, {ex::kDistance, "3000"}, {ex::kHorseNumber, "05"}, {ex::kDayNumber, "03"}}),
+              ExRun({{ex::kTrackCode, "5x"}, {ex::kDistance, "3000"}, {ex::kRaceMonthDay, "0212"},
+                     {ex::kHorseNumber, "12"}, {ex::kDayNumber, "04"}})});
+  data.Write("SHOG201401N.dat", IdList({"2010100001"}));
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, SetupSurface::kJumps, table);
+  return data.Items("SHOG");
+}
+
+TEST(FactorSetup, AnAlternativeDefinitionInALiveFactorsSlotIsCutOrPaddedToItsField) {
+  // Each in the slot of the factor it stands for: the meeting code of a jump
+  // race is ten characters for a field of nine, the horse number two for six,
+  // and the meeting day fails where the track code is not a number.
+  factors::FactorTable table = factors::LiveFactors();
+  std::vector<records::Field> replaced;
+  for (const char* name : {"Factor01MeetingCode2", "Factor24HorseNumber", "Factor13MeetingDay"}) {
+    const alternatives::Member* member = alternatives::FindMember(name);
+    ASSERT_NE(member, nullptr) << name;
+    table[static_cast<std::size_t>(member->factor - 1)] = member->function;
+    replaced.push_back(item::ItemField(member->factor));
+  }
+  const std::vector<std::string> items = JumpItems(table);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(Field(items[0], item::ItemField(1)), "201401000");
+  EXPECT_EQ(Field(items[1], item::ItemField(1)), "201402000");
+  EXPECT_EQ(Field(items[0], item::ItemField(24)), "05    ");
+  EXPECT_EQ(Field(items[1], item::ItemField(24)), "12    ");
+  EXPECT_EQ(Field(items[0], item::ItemField(13)), "03 05 ");
+  EXPECT_EQ(Field(items[1], item::ItemField(13)), "03 05 ");
+
+  // Every other field is what the live table gives.
+  const std::vector<std::string> live = JumpItems(factors::LiveFactors());
+  ASSERT_EQ(live.size(), 2u);
+  for (std::size_t r = 0; r < 2; ++r) {
+    std::string mine = items[r], theirs = live[r];
+    for (const records::Field f : replaced) {
+      testing::Put(mine, f, "");
+      testing::Put(theirs, f, "");
+    }
+    EXPECT_EQ(mine, theirs) << "record " << r + 1;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,6 +253,40 @@ TEST_F(ActiveHorseStepTest, UnsafeNamesAreSkippedAndReported) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(data.folder().parent_path()))
     EXPECT_EQ(e.path().filename().string().find("evil"), std::string::npos) << e.path();
   EXPECT_FALSE(std::filesystem::exists(data.folder() / "x1.dat"));
+}
+
+// Of horse ids or jockey codes whose file names differ only in case, the
+// first listed reads and writes its files; a later one never reads the
+// first one's: the horse is not active, the jockey's rates are 0 and it gets
+// no counts file; both are said.
+TEST_F(ActiveHorseStepTest, LaterIdentifierDifferingOnlyInCaseIsPassedOver) {
+  data.WriteFile("KETTONUM20200101.dat", IdList({"AB00000001", "ab00000001", "AB00000001"}));
+  data.WriteRecords("UMAGOTOSETUP/AB00000001.dat", {HorseEntry("AB00000001", "2023")});
+  data.WriteFile("KISHUNUM20200101.dat", IdList({"0000A", "0000a", "0000B"}));
+  data.WriteRecords("KISHUGOTOSETUP/0000A.dat", {Ride("2023", "0107", "01", "01")});
+  data.Run(ActiveHorseStep);
+
+  // Listed twice, the same horse is active twice.
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101Q.dat"), IdList({"AB00000001", "AB00000001"}));
+  const auto records = data.ReadRecords("OPTION1N/DONICHI.dat", jcd::kLength);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(Text(records[0], jcd::SaturdayTop3Rate(0)), "100000");
+  EXPECT_EQ(records[1], "0000a" + std::string(120, '0') + "\r\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(data.Path("KISHUFUKUSHO")))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0000A.dat", "0000B.dat"}));
+  EXPECT_EQ(Lines(data.ReadFile("KISHUFUKUSHO/0000A.dat")), CountLines({{0, "1,1,1,0"}}));
+  ASSERT_EQ(data.host().messages.size(), 1u);
+  const std::string& message = data.host().messages[0];
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;  // one line each
+  EXPECT_NE(message.find("同じファイル名になります: ab00000001（AB00000001 と同じ）。この馬は現役馬のリストに入っていません"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("同じファイル名になります: 0000a（0000A と同じ）。この騎手の集計ファイルは書かれず、率は 0 です"),
+            std::string::npos)
+      << message;
 }
 
 // The button runs the step; a missing folder is named by the form.

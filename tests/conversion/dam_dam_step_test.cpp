@@ -74,29 +74,6 @@ const FailureCase kFailures[] = {
        EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001", "33300002"}));
        EXPECT_EQ(d.ReadFile("OPTION1N/HAHAUMA.dat"), "earlier");
      }},
-    {"UnusableListedNumber",
-     [](DataFolder& d) {
-       d.WriteRecords("SK20200101.dat", {Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
-                                         Offspring("2019100002", "1", "11100001", "22200002", "33\\00002")});
-     },
-     "ブロック", "33\\00002",
-     [](const DataFolder& d) {
-       EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001", "33\\00002"}));
-       // The file of the number before it is written.
-       EXPECT_EQ(Lines(d.ReadFile("HAHA/33300001.dat")).size(), 29u);
-     }},
-    {"UnusableNumberOfAHorse",
-     [](DataFolder& d) {
-       d.WriteRecords("UM20200101NEW.dat", {RaceHorse("2019100001", "11100001", "33300002"),
-                                            RaceHorse("2019100002", "11100001", "3330000\x01"),
-                                            RaceHorse("2019100003", "11100001", "33300002")});
-     },
-     "ブロック", "HAHA",
-     [](const DataFolder& d) {
-       // The horse before it has its block, the one after it not.
-       EXPECT_EQ(Lines(d.ReadFile("HAHA/33300002.dat")).size(), 29u);
-       EXPECT_EQ(d.ReadFile("OPTION1N/HAHAUMA.dat"), "earlier");
-     }},
     {"NoTotalsFolder", [](DataFolder& d) { std::filesystem::remove_all(d.Path("HAHAN")); }, "集計", "HAHAN",
      [](const DataFolder& d) {
        EXPECT_EQ(d.ReadFile("HAHAHANNUM20200101.dat"), IdLines({"33300001", "33300002"}));
@@ -108,6 +85,100 @@ const FailureCase kFailures[] = {
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+// A number that cannot name its own file never stops the step: it gets no
+// files, its horses' blocks go nowhere, its record holds zeros, and the step
+// names it at the end.
+struct PassedOverCase {
+  const char* name;
+  std::vector<std::string> offspring;  // raw, whose dams' dams are listed
+  std::vector<std::string> horses;
+  std::vector<std::string> listed;
+  const char* passedOver;  // its record holds zeros
+  std::vector<std::pair<std::string, std::size_t>> blockLines;  // HAHA\ files and their line counts
+  const char* line;
+};
+
+std::vector<std::string> Horses(std::initializer_list<const char*> damDams) {
+  std::vector<std::string> out;
+  int n = 0;
+  for (const char* d : damDams) out.push_back(RaceHorse("20191000" + std::to_string(10 + n++), "11100001", d));
+  return out;
+}
+
+const PassedOverCase kPassedOver[] = {
+    {"UnusableListedNumber",
+     {Offspring("2019100001", "1", "11100001", "22200001", "33300001"),
+      Offspring("2019100002", "1", "11100001", "22200002", "33\\00002")},
+     Horses({"33300001", "33\\00002"}),
+     {"33300001", "33\\00002"},
+     "33\\00002",
+     {{"33300001.dat", 29}},
+     "ファイル名にできません: 33\\00002。この母母のブロックと集計は書かれていません"},
+    {"UnusableNumberOfAHorse",
+     {Offspring("2019100001", "1", "11100001", "22200001", "33300002")},
+     Horses({"33300002", "3330000\x01", "33300002"}),
+     {"33300002"},
+     nullptr,
+     {{"33300002.dat", 58}},
+     "ファイル名にできません: 3330000\\x01。"},
+    {"ListedCaseVariant",
+     {Offspring("2019100001", "1", "11100001", "22200001", "3330000A"),
+      Offspring("2019100002", "1", "11100001", "22200002", "3330000a")},
+     Horses({"3330000A", "3330000a", "3330000a"}),
+     {"3330000A", "3330000a"},
+     "3330000a",
+     {{"3330000A.dat", 29}},
+     "同じファイル名になります: 3330000a（3330000A と同じ）。この母母のブロックと集計は書かれていません"},
+    {"CaseVariantOfAHorseOnly",
+     {Offspring("2019100001", "1", "11100001", "22200001", "3330000A")},
+     Horses({"3330000a", "3330000A"}),
+     {"3330000A"},
+     nullptr,
+     {{"3330000A.dat", 29}},
+     "同じファイル名になります: 3330000a（3330000A と同じ）"},
+};
+
+void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
+
+class DamDamPassedOverTest : public ::testing::TestWithParam<PassedOverCase> {};
+
+TEST_P(DamDamPassedOverTest, NumberWithoutAFileOfItsOwnIsPassedOver) {
+  const PassedOverCase& c = GetParam();
+  DataFolder data{"HAHA", "HAHAN", "OPTION1N"};
+  WriteData(data);
+  data.WriteRecords("SK20200101.dat", c.offspring);
+  data.WriteRecords("UM20200101NEW.dat", c.horses);
+  data.Run(DamDamStep);
+
+  EXPECT_EQ(data.status(), "SK 終わり  " + std::to_string(c.horses.size()));
+  std::string list;
+  for (const std::string& id : c.listed) list += "\"" + id + "\"\r\n";
+  EXPECT_EQ(data.ReadFile("HAHAHANNUM20200101.dat"), list);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(data.Path("HAHA"))) files.push_back(e.path().filename());
+  std::vector<std::string> wanted;
+  for (const auto& [file, lines] : c.blockLines) {
+    wanted.push_back(file);
+    EXPECT_EQ(Lines(data.ReadFile("HAHA/" + file)).size(), lines) << file;
+    EXPECT_TRUE(data.Exists("HAHAN/" + file)) << file;
+  }
+  EXPECT_EQ(files, wanted);
+  const auto records = data.ReadRecords("OPTION1N/HAHAUMA.dat", os::kLength);
+  ASSERT_EQ(records.size(), c.listed.size());
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    EXPECT_EQ(records[k].substr(0, c.listed[k].size()), c.listed[k]);
+    if (c.passedOver && c.listed[k] == c.passedOver) {
+      EXPECT_EQ(records[k], OffspringStats(c.listed[k], formats::PerformanceValues())) << k;
+    }
+  }
+  ASSERT_EQ(data.host().messages.size(), 1u);
+  EXPECT_NE(data.host().messages[0].find(c.line), std::string::npos) << data.host().messages[0];
+  EXPECT_EQ(data.host().messages[0].find("段階"), std::string::npos) << data.host().messages[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DamDamPassedOverTest, ::testing::ValuesIn(kPassedOver),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DamDamFailureTest : public ::testing::TestWithParam<FailureCase> {};
 

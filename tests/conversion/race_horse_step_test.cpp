@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,19 +191,63 @@ TEST(RaceHorseStep, WithoutBlockFolderTheValuesStayZero) {
 }
 
 // A horse id that cannot be a file name gets no block or totals file and
-// zero statistics, and the step says so; the other horses are unaffected.
-TEST_F(RaceHorseStepTest, UnusableHorseIdIsReported) {
-  data.WriteRecords("UM20200101.dat", {Runner("20191/0001"), Runner("2019100002")});
+// zero statistics, and the step says so; the other horses are unaffected. A
+// '"' cannot be listed: the list holds a blank in its place.
+TEST(RaceHorseStep, UnusableHorseIdIsReported) {
+  struct Case {
+    std::string id, listed;
+  } cases[] = {{"20191/0001", "20191/0001"}, {"20191\"0001", "20191 0001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    DataFolder data{"KYOSOBA", "KYOSOBAN", "OPTION1N"};
+    data.WriteRecords("UM20200101.dat", {Runner(c.id.c_str()), Runner("2019100002")});
+    data.Run(RaceHorseStep);
+    const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
+    ASSERT_EQ(summaries.size(), 2u);
+    // '/' and '"' sort before the digits.
+    EXPECT_EQ(Field(summaries[0], hs::kHorseId), c.id);
+    EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "000000");
+    EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "069999");
+    for (const char* folder : {"KYOSOBA", "KYOSOBAN"}) {
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(data.Path(folder))) names.push_back(e.path().filename());
+      EXPECT_EQ(names, std::vector<std::string>{"2019100002.dat"}) << folder;
+    }
+    ASSERT_EQ(data.host().messages.size(), 1u);
+    EXPECT_NE(data.host().messages[0].find("ファイル名にできません: " + c.id + "。この馬のファイルは書かれず、成績は 0 です"),
+              std::string::npos)
+        << data.host().messages[0];
+    EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"" + c.listed + "\"\r\n\"2019100002\"\r\n");
+  }
+}
+
+// Of horse ids whose file names differ only in case, the first keeps the
+// files; the later one gets zero statistics, writes nothing over them, and
+// is reported.
+TEST_F(RaceHorseStepTest, HorseWhoseFileNameDiffersOnlyInCaseIsPassedOver) {
+  DataFolder alone{"KYOSOBA", "KYOSOBAN", "OPTION1N"};
+  alone.WriteRecords("UM20200101.dat", {Runner("AB00000001")});
+  alone.Run(RaceHorseStep);
+
+  data.WriteRecords("UM20200101.dat", {Runner("AB00000001"), Horse("ab00000001")});
   data.Run(RaceHorseStep);
+  for (const char* folder : {"KYOSOBA/", "KYOSOBAN/"}) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data.Path(folder))) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"AB00000001.dat"}) << folder;
+    EXPECT_EQ(data.ReadFile(std::string(folder) + "AB00000001.dat"), alone.ReadFile(std::string(folder) + "AB00000001.dat"))
+        << folder;
+  }
   const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
   ASSERT_EQ(summaries.size(), 2u);
-  // "/" sorts before the digits.
-  EXPECT_EQ(Field(summaries[0], hs::kHorseId), "20191/0001");
-  EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "000000");
-  EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "069999");
+  EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "069999");
+  EXPECT_EQ(Field(summaries[1], hs::kHorseId), "ab00000001");
+  EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "000000");
   ASSERT_EQ(data.host().messages.size(), 1u);
-  EXPECT_NE(data.host().messages[0].find("20191/0001"), std::string::npos);
-  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"20191/0001\"\r\n\"2019100002\"\r\n");
+  EXPECT_NE(data.host().messages[0].find("同じファイル名になります: ab00000001（AB00000001 と同じ）"), std::string::npos)
+      << data.host().messages[0];
+  // Both are still listed: each later step decides for its own list.
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101.dat"), "\"AB00000001\"\r\n\"ab00000001\"\r\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,9 +72,38 @@ TEST_F(SireStepTest, SireThatCannotBeAFileNameGetsZerosAndIsReported) {
   EXPECT_EQ(FieldOf(records[1], os::kTop3RateAll), "050000");
   EXPECT_EQ(records[2], unusable + std::string(36 + 36 + 150 + 12 + 150, '0') + "0000  \r\n");
   ASSERT_EQ(data.host().messages.size(), 1u);
+  EXPECT_EQ(data.host().messages[0], "ファイル名にできません: 11\\00009。この種牡馬のブロックと集計は書かれていません");
+}
+
+// Of sire numbers whose file names differ only in case, the first listed
+// keeps the files; a later listed one gets a record of zeros at its line,
+// one that is not listed adds nothing to the first one's file; both said.
+TEST_F(SireStepTest, SireWhoseFileNameDiffersOnlyInCaseIsPassedOver) {
+  data.WriteRecords("SK20200101.dat", {Offspring("2019100001", "1", "77AB0001", "22200001", "33300001"),
+                                       Offspring("2019100002", "1", "77ab0001", "22200002", "33300001")});
+  data.WriteRecords("UM20200101NEW.dat", {Winner("2019100001", "77AB0001"), Winner("2019100002", "77ab0001"),
+                                          Winner("2019100003", "77ab0001"), Winner("2019100004", "77Ab0001")});
+  data.Run(SireStep);
+  EXPECT_EQ(data.ReadFile("TITIHANNUM20200101.dat"), IdLines({"77AB0001", "77ab0001"}));
+  for (const char* folder : {"SHUBOBA", "SHUBOBAN"}) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data.Path(folder))) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"77AB0001.dat"}) << folder;
+  }
+  EXPECT_EQ(Lines(data.ReadFile("SHUBOBA/77AB0001.dat")).size(), 29u);  // its own horse's block only
+  const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(FieldOf(records[0], os::kTop3RateAll), "050000");
+  EXPECT_EQ(records[1], OffspringStats("77ab0001", formats::PerformanceValues()));
+  ASSERT_EQ(data.host().messages.size(), 1u);
   const std::string& message = data.host().messages[0];
-  EXPECT_NE(message.find("(1 件)"), std::string::npos) << message;
-  EXPECT_NE(message.find("11\\00009"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;  // one line each
+  for (const char* variant : {"77ab0001", "77Ab0001"})
+    EXPECT_NE(message.find(std::string("同じファイル名になります: ") + variant + "（77AB0001 と同じ）。"
+                                                                            "この種牡馬のブロックと集計は書かれていません"),
+              std::string::npos)
+        << message;
+  EXPECT_EQ(data.status(), "SK 終わり  4");
 }
 
 // Without raw offspring no sire is listed, yet every horse's block still

@@ -256,24 +256,54 @@ TEST(SplitStep, MissingListOrSource) {
   EXPECT_TRUE(data.host().messages.empty());
 }
 
-// File names match without regard to case: identifiers that differ only in
-// case fill one file, named as the last of them is listed.
-TEST(SplitStep, IdentifiersDifferingInCaseShareOneFile) {
-  DataFolder data{"UMAGOTOSETUP"};
-  data.WriteFile("KETTONUM20200101.dat", IdList({"AB00000001", "ab00000001"}));
-  data.WriteRecords("SE20200101NEW.dat", {Entry{.marker = "upper", .horse = "AB00000001"},
-                                          Entry{.marker = "lower", .horse = "ab00000001"}});
-  data.Run(HorseSplitStep);
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(data.Path("UMAGOTOSETUP")))
-    names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"ab00000001.dat"}));
-  EXPECT_EQ(HorseFile(data, "ab00000001"), (Names{"upper", "lower"}));
+// File names match without regard to case: of identifiers that differ only
+// in case, the first listed keeps the file, with its own records only; a
+// later one gets no file and is reported, in each of the three splits.
+struct CaseVariantCase {
+  void (*step)(prep::StepContext&, FormStorage&);
+  std::string idList, sourceFile, folder;
+  std::string upper, lower;
+  std::vector<std::string> source;  // markers "upper" and "lower"
+  int recordLength;
+  records::Field marker;
+  const char* undone;
+};
+
+TEST(SplitStep, ALaterIdentifierDifferingInCaseGetsNoFileAndIsReported) {
+  const CaseVariantCase cases[] = {
+      {HorseSplitStep, "KETTONUM20200101.dat", "SE20200101NEW.dat", "UMAGOTOSETUP", "AB00000001", "ab00000001",
+       {Entry{.marker = "upper", .horse = "AB00000001"}, Entry{.marker = "lower", .horse = "ab00000001", .race = "12"}},
+       se::kLength, se::kHorseName, "この馬の出走ファイルは書かれていません"},
+      {JockeySplitStep, "KISHUNUM20200101.dat", "SE20200101NEW.dat", "KISHUGOTOSETUP", "0000A", "0000a",
+       {Entry{.marker = "upper", .jockey = "0000A"}, Entry{.marker = "lower", .race = "12", .jockey = "0000a"}},
+       se::kLength, se::kHorseName, "この騎手の騎乗ファイルは書かれていません"},
+      {DamSplitStep, "HAHAHANNUM20200101.dat", "SK20200101NEW.dat", "HAHAHAN", "1010000C", "1010000c",
+       {Offspring("upper", "1010000C", "2019100001"), Offspring("lower", "1010000c", "2019100002")}, sk::kLength,
+       sk::kBirthplace, "この母の産駒ファイルは書かれていません"},
+  };
+  for (const CaseVariantCase& c : cases) {
+    SCOPED_TRACE(c.folder);
+    DataFolder data{c.folder};
+    // Listed again after the variant: still the first identifier's file.
+    data.WriteFile(c.idList, IdList({c.upper, c.lower, c.upper}));
+    data.WriteRecords(c.sourceFile, c.source);
+    data.Run(c.step);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data.Path(c.folder)))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{c.upper + ".dat"}));
+    EXPECT_EQ(Markers(data, c.folder + "/" + c.upper + ".dat", c.recordLength, c.marker), (Names{"upper"}));
+    ASSERT_EQ(data.host().messages.size(), 1u);
+    const std::string line = "同じファイル名になります: " + c.lower + "（" + c.upper + " と同じ）。" + c.undone;
+    EXPECT_NE(data.host().messages[0].find(line), std::string::npos) << data.host().messages[0];
+    EXPECT_EQ(data.host().messages[0].find('\n'), std::string::npos) << data.host().messages[0];
+  }
 }
 
 // The insertion as the step describes it, one record at a time: every record
 // compared with every listed identifier, the entity file read back for each
-// insertion. Files are held by their case-folded names.
+// insertion. Files are held by their case-folded names, each by the first
+// identifier listed with that name.
 struct ReferenceFile {
   std::string name;
   std::vector<std::string> records;
@@ -321,10 +351,11 @@ void InsertOrReplace(const SplitRow& row, std::vector<std::string>& file, const 
 std::map<std::string, ReferenceFile> ReferenceSplit(const SplitRow& row, const std::vector<std::string>& ids,
                                                     const std::vector<std::string>& source) {
   std::map<std::string, ReferenceFile> files;
-  for (const std::string& id : ids) files[Fold(id)] = {id, {}};
+  for (const std::string& id : ids) files.try_emplace(Fold(id), ReferenceFile{id, {}});
   for (const std::string& record : source)
     for (const std::string& id : ids)
-      if (id == Text(record, row.entity)) InsertOrReplace(row, files[Fold(id)].records, record);
+      if (id == Text(record, row.entity) && files[Fold(id)].name == id)
+        InsertOrReplace(row, files[Fold(id)].records, record);
   return files;
 }
 

@@ -4,6 +4,8 @@
 
 #include "download/kvlf2setup20.h"
 #include "download_fixture.h"
+#include "records/se.h"
+#include "support/failing_delete.h"
 #include "records/record_maker.h"
 
 namespace kvl::download {
@@ -225,6 +227,27 @@ TEST_F(SetupDownloadTest, RecordsThatCannotBeStoredAreReported) {
   EXPECT_EQ(RawBytes("RA"), ra);
   EXPECT_EQ(host.messages,
             Strings{"書き込みに失敗しました: C:\\KVLQM7DPROJECT\\SE20200101.dat, C:\\KVLQM7DPROJECT\\HS20200101.dat"});
+  ExpectEnded();
+}
+
+// A raw file that could not be deleted is continued after its last record;
+// one whose count does not fit 32 bits takes no record rather than being
+// overwritten from its first.
+TEST_F(SetupDownloadTest, ARawFileWithTooManyRecordsIsReportedAndKept) {
+  kvl::testing::WriteBytes(Raw("SE"), "");
+  const std::uintmax_t records = std::uintmax_t{1} << 31;  // a sparse file
+  std::filesystem::resize_file(Raw("SE"), records * records::se::kLength);
+  kvl::testing::FailingDelete failing("SE20200101.dat");
+  Opens(1);
+  Reads({Client::Record(Delivered(Kind("SE"), 's')), Client::Result(0)});
+  Press();
+  EXPECT_EQ(host.messages, Strings{"レコードが多すぎます: C:\\KVLQM7DPROJECT\\SE20200101.dat（2147483648 件、"
+                                   "扱えるのは 2147483647 件まで）"});
+  EXPECT_EQ(std::filesystem::file_size(Raw("SE")), records * records::se::kLength);
+  std::ifstream in(Raw("SE"), std::ios::binary);
+  std::string first(16, 'x');
+  in.read(first.data(), 16);
+  EXPECT_EQ(first, std::string(16, '\0'));
   ExpectEnded();
 }
 

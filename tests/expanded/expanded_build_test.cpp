@@ -270,8 +270,30 @@ TEST_F(Build, EveryListedHorseGetsAFileOfItsWholeEntriesOnly) {
   EXPECT_FALSE(std::filesystem::exists(data.dir.path() / "outsideEX.dat"));
   // A horse id that cannot be a file name is passed over, and said.
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("../../outsideEX.dat"), std::string::npos) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("ファイル名にできません: ../../outside"), std::string::npos) << host.messages[0];
   EXPECT_EQ(host.eventsProcessed, 1);  // once per horse with entries
+}
+
+// Of horse ids whose file names differ only in case, the first listed gets
+// its expanded file; a later one neither rewrites it nor reads the first
+// one's entries, and is said.
+TEST_F(Build, ALaterHorseDifferingOnlyInCaseIsPassedOver) {
+  const std::string id = "AB00000001";
+  data.Write("KETTONUM20200101.dat", testing::IdList({id, "ab00000001", id}));
+  data.Entries(id, {testing::Entry(id, kRace1, "J0001", 1)});
+  Calculate();
+  EXPECT_EQ(data.Expanded(id).size(), 1u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path("UMAGOTOEXSETUP")),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path("UMAGOTOSETUP")),
+                          std::filesystem::directory_iterator()),
+            1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("同じファイル名になります: ab00000001（AB00000001 と同じ）。この馬の拡張ファイルは書かれていません"),
+            std::string::npos)
+      << host.messages[0];
+  EXPECT_EQ(host.eventsProcessed, 2);  // the horse listed twice, the variant never
 }
 
 TEST_F(Build, WithoutAHorseListThereAreNoHorses) {

@@ -33,6 +33,19 @@ TEST(FoalOrders, TheLastRecordOfTheHorseInItsDamsFilePlus100LastTwoDigits) {
   EXPECT_EQ(data.Read("HAHAHAN/NODAMFIL.dat"), "");
 }
 
+// A dam whose file name differs only in case from that of a dam asked for
+// before it gives no order, never one from the other dam's file, and is said.
+TEST(FoalOrders, ALaterDamDifferingOnlyInCaseGivesNoOrder) {
+  DataFolder data;
+  data.Write("HAHAHAN/DAM0000A.dat", testing::Join({testing::Offspring("0000000001"), testing::Offspring("0000000002")}));
+  FoalOrders orders(data.drive);
+  EXPECT_EQ(orders.Of("DAM0000A", "0000000001"), "01");
+  EXPECT_EQ(orders.Of("dam0000a", "0000000002"), "");
+  EXPECT_EQ(orders.Of("DAM0000A", "0000000002"), "02");
+  ASSERT_EQ(orders.failures().size(), 1u);
+  EXPECT_EQ(orders.failures()[0].why(), "同じファイル名になります: dam0000a（DAM0000A と同じ）。この母の産駒の第何子は空です");
+}
+
 TEST(FoalOrders, EachDamsFileIsReadOnceABuild) {
   DataFolder data;
   data.Write("HAHAHAN/DAM00001.dat", testing::Join({testing::Offspring("0000000001")}));
@@ -50,7 +63,7 @@ TEST(HorseTable, ColumnsFromTheHorseRecordWithTheFoalOrder) {
   data.Write("UMOPTION1NNEW.dat", testing::HorseRecord(h));
   data.Write("HAHAHAN/DAM00001.dat", testing::Join({testing::Offspring("x"), testing::Offspring("0000000001")}));
   FoalOrders orders(data.drive);
-  const ReferenceTable t = LoadHorseTable(data.drive, orders);
+  const ReferenceTable t = *LoadHorseTable(data.drive, orders);
   ASSERT_EQ(t.count(), 1);
   const std::vector<std::string> want = {"0000000001", "20020415", "SIRE0001", "DAM00001", "DD000005",
                                          "BRD001",     testing::Padded("Hokkaido", 20), testing::Padded("Region", 20),
@@ -62,10 +75,10 @@ TEST(HorseTable, ColumnsFromTheHorseRecordWithTheFoalOrder) {
 TEST(ReferenceTables, AMissingInputIsCreatedEmptyAndGivesNoRows) {
   DataFolder data;
   FoalOrders orders(data.drive);
-  EXPECT_EQ(LoadHorseTable(data.drive, orders).count(), 0);
-  EXPECT_EQ(LoadBreedingTable(data.drive).count(), 0);
-  EXPECT_EQ(LoadJockeyTable(data.drive).count(), 0);
-  EXPECT_EQ(LoadRaceTable(data.drive).count(), 0);
+  EXPECT_EQ(LoadHorseTable(data.drive, orders)->count(), 0);
+  EXPECT_EQ(LoadBreedingTable(data.drive)->count(), 0);
+  EXPECT_EQ(LoadJockeyTable(data.drive)->count(), 0);
+  EXPECT_EQ(LoadRaceTable(data.drive)->count(), 0);
   for (const char* input : {"UMOPTION1NNEW.dat", "HNOPTION1NNEW.dat", "KSOPTION1NNEW.dat", "RAOPTION1NNEW.dat"})
     EXPECT_EQ(data.Read(input), "") << input;
 }
@@ -75,7 +88,7 @@ TEST(RaceTable, TheKeyIsCourseYearDayAndNumberAndTheLaterRaceWins) {
   const testing::RaceKey key{"05", "2005", "0612", "11"};
   data.Write("RAOPTION1NNEW.dat", testing::Join({testing::Race(key, 1, "01", "02"), testing::Race({"06", "2005", "0612", "11"}, 2),
                                                  testing::Race(key, 3, "03", "08")}));
-  const ReferenceTable t = LoadRaceTable(data.drive);
+  const ReferenceTable t = *LoadRaceTable(data.drive);
   ASSERT_EQ(t.count(), 3);
   EXPECT_EQ(t.Text(1, 0), "05200506121" "1");
   EXPECT_EQ(t.LastRowOf("052005061211"), 3);  // meeting and day numbers are not part of the key
@@ -91,12 +104,12 @@ TEST(RaceTable, APartRecordAtTheEndCountsFromHalfARecord) {
   DataFolder data;
   const std::string race = testing::Race({"05", "2005", "0612", "11"}, 1);
   data.Write("RAOPTION1NNEW.dat", race + race.substr(0, 700));
-  EXPECT_EQ(LoadRaceTable(data.drive).count(), 2);
+  EXPECT_EQ(LoadRaceTable(data.drive)->count(), 2);
   data.Write("RAOPTION1NNEW.dat", race + race.substr(0, 600));
-  EXPECT_EQ(LoadRaceTable(data.drive).count(), 1);
+  EXPECT_EQ(LoadRaceTable(data.drive)->count(), 1);
   // The horse and breeding tables take whole records only.
   data.Write("HNOPTION1NNEW.dat", testing::BreedingRecord("A", "1", "x") + std::string(200, ' '));
-  EXPECT_EQ(LoadBreedingTable(data.drive).count(), 1);
+  EXPECT_EQ(LoadBreedingTable(data.drive)->count(), 1);
 }
 
 TEST(MarketPriceTable, ColumnsOfALineAndTheLastLineOfAHorse) {

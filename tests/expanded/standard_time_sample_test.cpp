@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "expanded/expanded_form.h"
 #include "expanded/fixture.h"
 #include "support/fake_host.h"
@@ -97,6 +99,42 @@ TEST_F(HorseList, WithoutTheActiveHorseListTheStepEndsWithAMessage) {
   EXPECT_EQ(data.Read("KIJUNTIME.dat"), "");  // emptied first
   EXPECT_EQ(form.List1.items().size(), 1u);
   EXPECT_EQ(form.Text1.text(), "Text1");
+}
+
+// A horse id that cannot be a file name, or whose file name differs only in
+// case from that of a horse listed before it, is passed over: not listed,
+// nothing of it sampled; the step goes on and names it at the end.
+TEST(HorseListNames, AnIdWithoutAFileOfItsOwnIsPassedOverAndSaid) {
+  struct Case {
+    std::vector<std::string> active;
+    std::vector<std::string> items;
+    std::string line;
+  } cases[] = {
+      {{"bad/id", "0000000001"}, {"0000000001EX.dat"}, "ファイル名にできません: bad/id。この馬は一覧と基準タイムに入っていません"},
+      {{"AB00000001", "ab00000001", "AB00000001"},
+       {"AB00000001EX.dat", "AB00000001EX.dat"},
+       "同じファイル名になります: ab00000001（AB00000001 と同じ）。この馬は一覧と基準タイムに入っていません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DataFolder data;
+    kvl::testing::FakeHost host;
+    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
+    form.Load();
+    data.Write("KETTONUM20200101Q.dat", testing::IdList(c.active));
+    for (const std::string& item : c.items) data.Write("UMAGOTOEXSETUP/" + item, Record({}));
+    form.Command2.Click();
+    EXPECT_EQ(form.List1.items(), c.items);
+    std::string sample;
+    for (std::size_t i = 0; i < c.items.size(); ++i) sample += StandardTimeSample(Record({}))->Text();
+    EXPECT_EQ(data.Read("KIJUNTIME.dat"), sample);
+    EXPECT_EQ(form.Text1.text(), "終わり");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find(c.line), std::string::npos) << host.messages[0];
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.Path("UMAGOTOEXSETUP")),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
 }
 
 TEST_F(HorseList, AnEmptyActiveHorseListEndsNormally) {

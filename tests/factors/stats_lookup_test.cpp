@@ -135,6 +135,18 @@ TEST_P(StatsLookup, AFileThatCannotBeReadFailsTheLookUp) {
   EXPECT_EQ(Find(StatsFile::kJockey), StatsMatch::kFound);
 }
 
+TEST(StatsIndexes, AFileLargerThanAnIndexHoldsFailsTheLookUp) {
+  StatsFixture f;
+  f.Indexed(true);
+  f.WriteStats(StatsFile::kTrainer, "");
+  fs::resize_file(f.HostPath(StatsFile::kTrainer), std::uintmax_t{1} << 40);  // sparse
+  EXPECT_FALSE(f.Find(StatsFile::kTrainer));
+  ASSERT_EQ(f.indexes.UnreadableFiles().size(), 1u);
+  EXPECT_EQ(f.indexes.UnreadableFiles()[0].why.rfind("レコードが多すぎます: C:\\KVLQM7DPROJECT\\CHOKYOSEISEI.dat", 0),
+            0u)
+      << f.indexes.UnreadableFiles()[0].why;
+}
+
 TEST(StatsIndexes, ReadEachFileOnceAPress) {
   StatsFixture f;
   f.Indexed(true);

@@ -81,7 +81,7 @@ bool OneComponent(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto b = static_cast<unsigned char>(name[i]);
-    if (b < 0x20 || b == '/') return false;
+    if (b < 0x20 || b == '/' || b == '"') return false;
     if (b == '\\') return false;
     if (IsLeadByte(b) && i + 1 < name.size()) {
       const auto trail = static_cast<unsigned char>(name[i + 1]);

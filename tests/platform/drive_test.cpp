@@ -84,6 +84,7 @@ TEST_F(DriveTest, DataComponentsAreOneCheckedComponent) {
       {std::string("a\0b", 3), false},
       {"a\nb", false},
       {"\x83\x0A", false},
+      {"AB\"C.dat", false},                // the lists would name it "AB C"
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsSafeComponent(c.name), c.safe) << c.name;

@@ -1,0 +1,308 @@
+#include "category/categorisation.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "category/category_index.h"
+#include "formats/files.h"
+#include "formats/item_record.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "prep/failure_log.h"
+#include "prep/sort.h"
+
+namespace kvl::category {
+
+namespace files = formats::files;
+namespace item = formats::item;
+
+using platform::DosPath;
+using platform::Status;
+
+namespace {
+
+struct CategorisationRow {
+  std::size_t files;  // the surface's files in formats/files.h
+  // The working arrays of the sort hold indexes 0 .. this; a factor with more
+  // categories stays in the order of first appearance.
+  std::int32_t workingHigh;
+};
+
+constexpr std::array<CategorisationRow, 3> kRows = {{
+    {.files = 0, .workingHigh = 5700},
+    {.files = 1, .workingHigh = 6000},
+    {.files = 2, .workingHigh = 6000},
+}};
+
+// Sorted by their values rather than by their counts.
+constexpr bool SortedByValue(int p) { return p == 8 || p == 12 || p == 24 || p == 28; }
+
+constexpr std::size_t kRecordLength = static_cast<std::size_t>(item::kLength);
+
+std::string_view RecordAt(std::string_view file, std::int64_t r) {
+  return file.substr(static_cast<std::size_t>(r - 1) * kRecordLength, kRecordLength);
+}
+
+// The factor file's records 1 .. N, N the nearest whole number of records;
+// a partial last record reads as blanks where the file ends. A missing file
+// is created empty, as opening it for record access does.
+platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPath& path) {
+  std::int64_t n = 0;
+  {
+    auto file = platform::RecordFile::Open(drive, path, item::kLength);
+    if (!file) return file.status();
+    n = file->Count();
+    (void)file->Close();
+  }
+  auto bytes = platform::ReadWholeFile(drive, path);
+  if (!bytes) return bytes.status();
+  bytes->resize(static_cast<std::size_t>(n) * kRecordLength, ' ');
+  return bytes;
+}
+
+struct Discovery {
+  // Each factor's values numbered in the order of first appearance.
+  catfiles::PerFactor<ValueTable> values;
+  RecordSlots slots;
+  // Records of each factor whose value found no category.
+  catfiles::PerFactor<std::int64_t> leftOut{};
+};
+
+// Factor p's distinct values in the order they first appear, with their
+// counts; at most kMaxCategories of them, further values not counted.
+void DiscoverFactor(std::string_view file, std::int64_t n, int p, CategoryTables& t, Discovery& d) {
+  const auto pi = static_cast<std::size_t>(p);
+  const records::Field f = item::ItemField(p);
+  const auto width = static_cast<std::size_t>(f.width);
+  auto& values = t.CatValue[pi];
+  auto& counts = t.CatCount[pi];
+  ValueTable& table = d.values[pi];
+  auto& slots = d.slots[pi];
+  slots.assign(static_cast<std::size_t>(n), 0);
+  for (std::int64_t r = 0; r < n; ++r) {
+    const std::size_t at = static_cast<std::size_t>(r) * kRecordLength + static_cast<std::size_t>(f.offset);
+    const char* field = file.data() + at;
+    // Sixteen bytes can be read but for the last records.
+    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::KeyOfPadded(field, width)
+                                                       : ValueTable::KeyOf(std::string_view(field, width));
+    std::int32_t k = table.Find(key);
+    if (k == 0 && values.size() < static_cast<std::size_t>(catfiles::kMaxCategories)) {
+      values.emplace_back(field, width);
+      counts.push_back(0);
+      k = static_cast<std::int32_t>(values.size());
+      table.Insert(key, k);
+    }
+    if (k == 0) {
+      ++d.leftOut[pi];
+      continue;
+    }
+    ++counts[static_cast<std::size_t>(k - 1)];
+    slots[static_cast<std::size_t>(r)] = static_cast<std::uint16_t>(k);
+  }
+  t.CatTotal[pi] = static_cast<std::int32_t>(values.size());
+}
+
+// The factors are independent of each other: a few at once.
+void Discover(std::string_view file, std::int64_t n, CategoryTables& t, Discovery& d) {
+  std::atomic<int> next = 1;
+  std::array<std::exception_ptr, catfiles::kFactors + 1> failed;
+  auto work = [&] {
+    for (int p; (p = next.fetch_add(1)) <= catfiles::kFactors;) {
+      // What fails (memory) is passed on to the step's caller, never ends the program.
+      try {
+        DiscoverFactor(file, n, p, t, d);
+      } catch (...) {
+        failed[static_cast<std::size_t>(p)] = std::current_exception();
+      }
+    }
+  };
+  {
+    const unsigned helpers = n < 10000 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+  }
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
+}
+
+// Through working arrays of indexes 0 .. workingHigh, as the sort is given
+// them: a range beyond them is left as it is.
+void Sort(CategoryTables& t, std::int32_t workingHigh) {
+  const auto size = static_cast<std::size_t>(workingHigh) + 1;
+  for (int p = 1; p <= catfiles::kFactors; ++p) {
+    const auto pi = static_cast<std::size_t>(p);
+    auto& values = t.CatValue[pi];
+    auto& counts = t.CatCount[pi];
+    const std::int32_t total = t.Total(p);
+    const std::size_t copied = std::min(static_cast<std::size_t>(total), size - 1);
+    std::vector<std::string> valueArray(size);
+    std::vector<std::int32_t> countArray(size);
+    for (std::size_t k = 1; k <= copied; ++k) {
+      valueArray[k] = std::move(values[k - 1]);
+      countArray[k] = counts[k - 1];
+    }
+    if (SortedByValue(p))
+      prep::QuickSortAscending(valueArray, countArray, 1, total);
+    else
+      prep::QuickSortDescending(countArray, valueArray, 1, total);
+    for (std::size_t k = 1; k <= copied; ++k) {
+      values[k - 1] = std::move(valueArray[k]);
+      counts[k - 1] = countArray[k];
+    }
+  }
+}
+
+// A text file written whole by the step; what fails is noted, and a file
+// that could not be created gets nothing.
+class OutputFile {
+ public:
+  OutputFile(platform::Drive& drive, std::string_view path, prep::FailureLog& failures) : failures_(failures) {
+    auto w = platform::TextWriter::Create(drive, DosPath(path));
+    if (w) {
+      writer_.emplace(std::move(*w));
+    } else {
+      failures_.Note(w.status());
+    }
+  }
+  // Hands the buffered bytes over once they are many.
+  void Add(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kChunk) Flush();
+  }
+  std::string& pending() { return pending_; }
+  void MaybeFlush() {
+    if (pending_.size() >= kChunk) Flush();
+  }
+  void Close() {
+    Flush();
+    if (writer_) failures_.Note(writer_->Close());
+    writer_.reset();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  void Flush() {
+    // After the first failure the file gets nothing more: one note each.
+    if (writer_ && !pending_.empty()) {
+      if (Status s = writer_->Write(pending_); !s) {
+        failures_.Note(s);
+        (void)writer_->Close();
+        writer_.reset();
+      }
+    }
+    pending_.clear();
+  }
+  prep::FailureLog& failures_;
+  std::optional<platform::TextWriter> writer_;
+  std::string pending_;
+};
+
+void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std::string_view file, std::int64_t n,
+                CategoryTables& t, const Discovery& d, prep::FailureLog& failures) {
+  {
+    OutputFile list(drive, names.categories, failures);
+    for (int p = 1; p <= catfiles::kFactors; ++p)
+      for (std::int32_t k = 1; k <= t.Total(p); ++k)
+        catfiles::AppendCategoryValue(list.pending(), t.CatValue[static_cast<std::size_t>(p)][static_cast<std::size_t>(k - 1)]);
+    list.Close();
+  }
+  {
+    OutputFile counts(drive, names.counts, failures);
+    for (int p = 1; p <= catfiles::kFactors; ++p)
+      for (std::int32_t k = 1; k <= t.Total(p); ++k)
+        catfiles::AppendCount(counts.pending(), t.CatCount[static_cast<std::size_t>(p)][static_cast<std::size_t>(k - 1)]);
+    counts.Close();
+  }
+
+  std::string head;
+  catfiles::AppendTotalsHeader(head, n);
+  for (int p = 1; p <= catfiles::kFactors; ++p) catfiles::AppendTotal(head, t.CatTotal[static_cast<std::size_t>(p)]);
+  {
+    OutputFile totals(drive, names.totals, failures);
+    totals.Add(head);
+    totals.Close();
+  }
+
+  std::array<OutputFile, 3> regression = {OutputFile(drive, names.agari, failures),
+                                          OutputFile(drive, names.pace, failures),
+                                          OutputFile(drive, names.soha, failures)};
+  for (OutputFile& f : regression) f.Add(head);
+  static constexpr std::array<records::Field, 3> kTargets = {item::kAgariTarget, item::kPaceTarget, item::kSohaTarget};
+  // A target that is not a number repeats the one written on the line before.
+  std::array<std::string, 3> target = {"0", "0", "0"};
+  const CategoryIndex index(t, d.values);
+  std::string indexes;
+  for (std::int64_t r = 1; r <= n; ++r) {
+    const std::string_view record = RecordAt(file, r);
+    IndexItemCategories(index, d.slots, r, t.CatIdx);
+    indexes.clear();
+    catfiles::AppendRegressionIndexes(indexes, t.CatIdx);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const records::Field f = kTargets[i];
+      if (auto text = catfiles::TargetSpeedText(
+              record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))))
+        target[i] = std::move(*text);
+      catfiles::AppendRegressionLine(regression[i].pending(), target[i], indexes);
+      regression[i].MaybeFlush();
+    }
+  }
+  for (OutputFile& f : regression) f.Close();
+}
+
+}  // namespace
+
+void RunCategorisation(prep::StepContext& context, CategoryState& state, CategorySurface surface,
+                       const ShowCategories& show) {
+  const CategorisationRow& row = kRows[static_cast<std::size_t>(surface)];
+  platform::Drive& drive = context.drive;
+
+  // Every press starts again, totals included: a factor's total never
+  // describes another press's list.
+  CategoryTables& t = state.categories;
+  t = CategoryTables{};
+
+  // The jumps file is read back under another spelling; the names are
+  // matched without regard to case, so the bytes of the first reading serve.
+  auto file = ReadFactorFile(drive, DosPath(files::kFactorFiles[row.files]));
+  if (!file) {
+    if (!drive.FolderExists(DosPath(files::kDataFolder)))
+      prep::ReportMissingFolders(context.host, drive, {});
+    else
+      context.Fail(file.why());
+    return;
+  }
+  const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);
+
+  Discovery d;
+  Discover(*file, n, t, d);
+  Sort(t, row.workingHigh);
+
+  prep::FailureLog failures(drive);
+  WriteFiles(drive, files::kCategoryOutputs[row.files], *file, n, t, d, failures);
+  if (n > 0) {
+    const std::string_view last = RecordAt(*file, n);
+    std::copy(last.begin(), last.end(), state.context.ItemRec.begin());
+  }
+
+  if (show) show(t);
+
+  std::string leftOut;
+  for (int p = 1; p <= catfiles::kFactors; ++p)
+    if (const std::int64_t k = d.leftOut[static_cast<std::size_t>(p)]) {
+      if (!leftOut.empty()) leftOut += '\n';
+      leftOut += "因子 " + platform::DecimalText(p) + ": 値が " + platform::DecimalText(catfiles::kMaxCategories) +
+                 " 種類を超え、" + platform::DecimalText(k) + " 件をカテゴリーに数えていません";
+    }
+  if (!leftOut.empty()) context.host.MessageBox(leftOut);
+  failures.Report(context.host);
+}
+
+}  // namespace kvl::category

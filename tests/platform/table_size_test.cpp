@@ -1,0 +1,39 @@
+#include "platform/table_size.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/drive.h"
+#include "platform/record_file.h"
+#include "support/temp_dir.h"
+
+namespace kvl::platform {
+namespace {
+
+TEST(TableLimit, IsWhatMemoryAndA32BitCountAllow) {
+  EXPECT_GT(MaxTableBytes(), 0);
+  EXPECT_EQ(TableLimit(1), std::min<std::int64_t>(MaxTableBytes(), kMaxCount32));
+  EXPECT_EQ(TableLimit(1000), std::min<std::int64_t>(MaxTableBytes() / 1000, kMaxCount32));
+}
+
+// A sparse file takes no disk space yet claims more records than memory.
+TEST(RecordFileHold, AFileLargerThanATableIsAFailureNotTheEndOfTheProgram) {
+  kvl::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
+  const std::filesystem::path host = dir.path() / "KVLQM7DPROJECT" / "A.dat";
+  kvl::testing::WriteBytes(host, "");
+  std::filesystem::resize_file(host, std::uintmax_t{1} << 40);
+  Drive drive(dir.path());
+  auto file = RecordFile::Open(drive, DosPath("C:\\KVLQM7DPROJECT\\A.dat"), 100);
+  ASSERT_TRUE(file);
+  const Status held = file->Hold();
+  ASSERT_FALSE(held);
+  EXPECT_EQ(held.why().rfind("レコードが多すぎます: C:\\KVLQM7DPROJECT\\A.dat（", 0), 0u) << held.why();
+  std::string record;
+  EXPECT_TRUE(file->Read(1, record));  // still open for reads one at a time
+}
+
+}  // namespace
+}  // namespace kvl::platform

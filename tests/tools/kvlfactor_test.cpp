@@ -1,0 +1,256 @@
+// kvlfactor run as an analyst runs it: the list of definitions, every
+// definition on a horse's runs giving what the registry and the live table
+// give on a fresh context after the category form's loading, the cells
+// escaped and uncut, failures as "-", and the command line's errors.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "alternatives/fixture.h"
+#include "alternatives/registry.h"
+#include "category/category_loading.h"
+#include "category/category_state.h"
+#include "factors/live_factors.h"
+#include "formats/item_record.h"
+#include "support/fake_host.h"
+#include "support/temp_dir.h"
+
+namespace kvl::alternatives::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace item = formats::item;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome RunKvlfactor(const std::vector<std::string>& args) {
+  kvl::testing::TempDir errDir;
+  const char* bin = std::getenv("KVL_BINARY_DIR");
+  std::string command = Quote((fs::path(bin ? bin : ".") / "kvlfactor").string());
+  for (const std::string& a : args) command += " " + Quote(a);
+  const fs::path err = errDir.path() / "stderr.txt";
+  command += " 2>" + Quote(err.string());
+  Outcome o;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return o;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.err = kvl::testing::ReadBytes(err);
+  return o;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The tab-separated cells of one line.
+std::vector<std::string> Cells(std::string line) {
+  std::vector<std::string> cells;
+  for (std::size_t at; (at = line.find('\t')) != std::string::npos; line.erase(0, at + 1))
+    cells.push_back(line.substr(0, at));
+  cells.push_back(line);
+  return cells;
+}
+
+std::string LiveName(int p) { return (p < 10 ? "Factor0" : "Factor") + std::to_string(p); }
+
+// A data folder with the expanded folder and the horse's file in it.
+class HorseFolder {
+ public:
+  explicit HorseFolder(const std::vector<RunRecord>& runs) {
+    fs::create_directories(Ex());
+    std::string bytes;
+    for (const RunRecord& run : runs) bytes += run.bytes();
+    kvl::testing::WriteBytes(Ex() / "2010101234EX.dat", bytes);
+  }
+  fs::path Ex() const { return dir.path() / "KVLQM7DPROJECT" / "UMAGOTOEXSETUP"; }
+  std::vector<std::string> Args(const std::vector<std::string>& names) const {
+    std::vector<std::string> args = {"--drive-c", dir.path().string(), "2010101234"};
+    args.insert(args.end(), names.begin(), names.end());
+    return args;
+  }
+
+  kvl::testing::TempDir dir;
+};
+
+TEST(Kvlfactor, ListsEveryMemberThenTheLiveFactorsWithTheirFactorAndWidth) {
+  const Outcome r = RunKvlfactor({"--list"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> expected;
+  for (const Member& m : Members())
+    expected.push_back(std::string(m.name) + "\t" + std::to_string(m.factor) + "\t" + std::to_string(m.width));
+  for (int p = 1; p <= item::kFactorCount; ++p)
+    expected.push_back(LiveName(p) + "\t" + std::to_string(p) + "\t" +
+                       std::to_string(item::kItemWidths[static_cast<std::size_t>(p - 1)]));
+  EXPECT_EQ(Lines(r.out), expected);
+  EXPECT_EQ(r.err, "");
+}
+
+// What the tool should print for a definition on run n: the function on a
+// fresh context over a folder of the same horse, after the same loading.
+class Oracle {
+ public:
+  explicit Oracle(const std::vector<RunRecord>& runs) : folder_(runs), drive_(folder_.dir.path()), state_(drive_) {
+    prep::StepContext step(drive_, host_, [](std::string) {});
+    category::LoadCategoryTables(step, state_);
+    for (const RunRecord& run : runs) horseFile_ += run.bytes();
+    count_ = static_cast<std::int32_t>(runs.size());
+  }
+
+  std::string Cell(factors::FactorFunction function, std::int32_t n) {
+    factors::FactorContext c(drive_);
+    c.horseFile = horseFile_;
+    c.ExRecCount = count_;
+    c.ExRecNo = n;
+    c.models = &state_.models;
+    c.modelIndex = &*state_.modelIndex;
+    c.femaleLines = &state_.FemaleLineTable;
+    c.ReadExRec(n);
+    const Code code = function(c);
+    if (!code) return "-";
+    std::string cell;
+    for (char b : *code) {
+      if (b == '\t') cell += "\\t";
+      else if (b == '\r') cell += "\\r";
+      else if (b == '\n') cell += "\\n";
+      else if (b == '\\') cell += "\\\\";
+      else cell += b;
+    }
+    return cell;
+  }
+
+ private:
+  HorseFolder folder_;
+  platform::Drive drive_;
+  kvl::testing::FakeHost host_;
+  category::CategoryState state_;
+  std::string horseFile_;
+  std::int32_t count_ = 0;
+};
+
+TEST(Kvlfactor, EvaluatesEveryDefinitionOnEveryRunAsTheRegistryAndTheLiveTableDo) {
+  const std::vector<RunRecord> runs = ThreeRunHorse();
+  HorseFolder folder(runs);
+  std::vector<std::string> names;
+  std::vector<factors::FactorFunction> functions;
+  for (const Member& m : Members()) {
+    names.emplace_back(m.name);
+    functions.push_back(m.function);
+  }
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    names.push_back(LiveName(p));
+    functions.push_back(factors::LiveFactors()[static_cast<std::size_t>(p - 1)]);
+  }
+  const Outcome r = RunKvlfactor(folder.Args(names));
+  // No model and no other inputs: the loading's one message box.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("QA1SibaTotalData201401N2018.dat"), std::string::npos) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), runs.size()) << r.out;
+  Oracle oracle(runs);
+  int failed = 0;
+  for (std::int32_t n = 1; n <= 3; ++n) {
+    const std::vector<std::string> cells = Cells(lines[static_cast<std::size_t>(n - 1)]);
+    ASSERT_EQ(cells.size(), names.size() + 1);
+    EXPECT_EQ(cells[0], std::to_string(n));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string expected = oracle.Cell(functions[i], n);
+      EXPECT_EQ(cells[i + 1], expected) << names[i] << " on run " << n;
+      failed += expected == "-";
+    }
+  }
+  // Both kinds of cell are there.
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, static_cast<int>(3 * names.size()));
+}
+
+TEST(Kvlfactor, CodesAreUncutWithTheirBlanksAndTheirSeparatorsEscaped) {
+  // The day code is the day number, the month and "0"; the meeting code of a
+  // jump race is the year and nine blanks, longer than its field; the
+  // meeting month fails where the track code is not a number.
+  HorseFolder folder({RunRecord().Set({{ex::kTrackCode, "10"}, {ex::kDayNumber, "\t\\"}, {ex::kRaceMonthDay, "\r\n01"}}),
+                      RunRecord().Set({{ex::kTrackCode, "52"}, {ex::kRaceYear, "2013"}}),
+                      RunRecord().Set({{ex::kTrackCode, "1x"}})});
+  const Outcome r = RunKvlfactor(folder.Args({"Factor13DayCode", "Factor01MeetingCode", "Factor01MeetingMonth"}));
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.err;
+  const std::vector<std::vector<std::string>> cells = {Cells(lines[0]), Cells(lines[1]), Cells(lines[2])};
+  for (const auto& line : cells) ASSERT_EQ(line.size(), 4u);
+  EXPECT_EQ(cells[0][1], "\\t\\\\\\r\\n0");
+  EXPECT_EQ(cells[1][2], "2013         ");
+  EXPECT_EQ(cells[2][0], "3");
+  EXPECT_EQ(cells[2][3], "-");
+  EXPECT_NE(cells[2][2], "-");
+}
+
+TEST(Kvlfactor, AnEmptyHorseFileGivesNoLinesAndAMissingOneAMessage) {
+  HorseFolder folder({});
+  Outcome r = RunKvlfactor(folder.Args({"Factor01"}));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("2010101234EX.dat"), std::string::npos) << r.err;
+
+  fs::remove(folder.Ex() / "2010101234EX.dat");
+  r = RunKvlfactor(folder.Args({"Factor01"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("2010101234EX.dat"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(folder.Ex() / "2010101234EX.dat")) << "a horse looked at is not created";
+}
+
+TEST(Kvlfactor, BadUsageUnknownNamesAndUnusableIdsEvaluateNothing) {
+  HorseFolder folder({RunRecord()});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {folder.Args({"Factor01", "NoSuchMember"}), "unknown name: NoSuchMember"},
+      {folder.Args({"Factor1"}), "unknown name: Factor1"},
+      {folder.Args({"Factor31"}), "unknown name: Factor31"},
+      {folder.Args({}), "try --help"},
+      {{"--drive-c", folder.dir.path().string(), "../2010101234", "Factor01"}, "../2010101234"},
+      {{"--drive-c", folder.dir.path().string(), "a\\b", "Factor01"}, "a\\b"},
+      {{"--bogus"}, "try --help"},
+      {{"--drive-c"}, "try --help"},
+      {{"--list", "Factor01"}, "try --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const Outcome r = RunKvlfactor(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(folder.dir.path() / "KVLQM7DPROJECT" / ".kvl.lock")) << "no step ran";
+
+  const Outcome help = RunKvlfactor({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: kvlfactor", 0), 0u) << help.out;
+}
+
+}  // namespace
+}  // namespace kvl::alternatives::testing

@@ -1,0 +1,234 @@
+// kvlfactor: evaluates alternative factor definitions and the live factors by
+// name on one horse's expanded file, after the category form's loading, so
+// that an analyst sees what a definition would have given on each run. It
+// takes the data folder's lock like a step of the programs and writes
+// nothing but what the factors' own look-ups create.
+#include <csignal>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "alternatives/registry.h"
+#include "category/category_loading.h"
+#include "category/category_state.h"
+#include "factors/factor_context.h"
+#include "factors/live_factors.h"
+#include "factors/stats_lookup.h"
+#include "formats/ex_record.h"
+#include "formats/files.h"
+#include "formats/item_record.h"
+#include "platform/data_lock.h"
+#include "platform/drive.h"
+#include "platform/forms.h"
+#include "platform/messages.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "prep/step.h"
+
+namespace {
+
+using kvl::factors::Code;
+using kvl::factors::FactorContext;
+using kvl::factors::FactorFunction;
+namespace files = kvl::formats::files;
+namespace item = kvl::formats::item;
+
+constexpr std::string_view kUsage =
+    "usage: kvlfactor [--drive-c DIR] HORSEID NAME...\n"
+    "       kvlfactor --list\n"
+    "Evaluates each NAME, an alternative factor definition (see --list) or a live\n"
+    "factor Factor01 .. Factor30, on every run of the horse's expanded file in the\n"
+    "data folder, after the category form's loading. Each definition is evaluated\n"
+    "on its own for each run, on a fresh context.\n"
+    "Prints one line per run, tab-separated: the run number, then each code as its\n"
+    "bytes, uncut (a tab, CR, LF or backslash in it written \\t, \\r, \\n, \\\\), or\n"
+    "- where the definition fails. Message boxes go to standard error.\n"
+    "--list prints each definition (name, factor it stands for, field width).\n"
+    "--drive-c DIR  the folder standing for drive C: (default $KVL_DRIVE_C, else\n"
+    "               $HOME/kvl/drive_c)\n"
+    "Exit status: 0; 1 when a message was written to standard error; 2 for bad\n"
+    "usage, an unknown name or a horse id that cannot name a file.\n";
+
+// A definition the tool can evaluate: a member of the registry or a live factor.
+struct Definition {
+  std::string name;
+  int factor = 0;
+  int width = 0;
+  FactorFunction function = nullptr;
+};
+
+std::string LiveName(int p) { return "Factor" + std::string(p < 10 ? "0" : "") + std::to_string(p); }
+
+Definition Live(int p) {
+  return Definition{LiveName(p), p, item::kItemWidths[static_cast<std::size_t>(p - 1)],
+                    kvl::factors::LiveFactors()[static_cast<std::size_t>(p - 1)]};
+}
+
+std::optional<Definition> Find(std::string_view name) {
+  if (const auto* member = kvl::alternatives::FindMember(name))
+    return Definition{std::string(member->name), member->factor, member->width, member->function};
+  for (int p = 1; p <= item::kFactorCount; ++p)
+    if (name == LiveName(p)) return Live(p);
+  return std::nullopt;
+}
+
+// The code as one tab-separated cell, byte for byte but for the four bytes
+// that would end or confuse it.
+std::string Cell(const Code& code) {
+  if (!code) return "-";
+  std::string cell;
+  cell.reserve(code->size());
+  for (const char b : *code) {
+    switch (b) {
+      case '\t': cell += "\\t"; break;
+      case '\r': cell += "\\r"; break;
+      case '\n': cell += "\\n"; break;
+      case '\\': cell += "\\\\"; break;
+      default: cell += b;
+    }
+  }
+  return cell;
+}
+
+// Message boxes as lines on standard error, counted for the exit status.
+class ErrorHost : public kvl::platform::Host {
+ public:
+  void MessageBox(const std::string& text) override {
+    ++messages;
+    std::cerr << text << '\n' << std::flush;
+  }
+  void ProcessEvents() override {}
+  void ShowModal(kvl::platform::Form& form) override { form.Close(); }
+  void ShowModeless(std::unique_ptr<kvl::platform::Form>) override {}
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return std::nullopt; }
+
+  int messages = 0;
+};
+
+int Usage(const std::string& what) {
+  std::cerr << "kvlfactor: " << what << "\ntry --help\n";
+  return 2;
+}
+
+int WriteFailed() {
+  std::cerr << "kvlfactor: cannot write standard output\n";
+  return 1;
+}
+
+int List() {
+  for (const auto& member : kvl::alternatives::Members())
+    std::cout << member.name << '\t' << member.factor << '\t' << member.width << '\n';
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    const Definition live = Live(p);
+    std::cout << live.name << '\t' << live.factor << '\t' << live.width << '\n';
+  }
+  std::cout.flush();
+  return std::cout ? 0 : WriteFailed();
+}
+
+// Every run of the horse, each definition on a context of its own.
+void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& horseId,
+              const std::vector<Definition>& definitions) {
+  kvl::category::CategoryState state(drive);
+  kvl::prep::StepContext step(drive, host, [](std::string) {});
+  kvl::category::LoadCategoryTables(step, state);
+
+  const kvl::platform::DosPath path(files::kExFolder, files::ExFileName(horseId));
+  auto bytes = kvl::platform::ReadWholeFile(drive, path);
+  if (!bytes) {
+    host.MessageBox(bytes.why());
+    return;
+  }
+  const auto count = static_cast<std::int32_t>(kvl::platform::NearestRecordCount(
+      static_cast<std::int64_t>(bytes->size()), kvl::formats::ex::kLength));
+
+  // The files are not changed while the tool runs: one index of each
+  // statistics file serves every evaluation.
+  kvl::factors::StatsIndexes stats(drive);
+  std::string line;
+  for (std::int32_t n = 1; n <= count; ++n) {
+    line = std::to_string(n);
+    for (const Definition& definition : definitions) {
+      FactorContext c(drive);
+      c.horseFile = *bytes;
+      c.ExRecCount = count;
+      c.ExRecNo = n;
+      c.models = &state.models;
+      c.modelIndex = state.modelIndex ? &*state.modelIndex : nullptr;
+      c.femaleLines = &state.FemaleLineTable;
+      c.stats = &stats;
+      // As the set-ups do: the run in the buffer before its factors.
+      c.ReadExRec(n);
+      line += '\t';
+      line += Cell(definition.function(c));
+    }
+    line += '\n';
+    if (!(std::cout << line)) return;
+  }
+  std::cout.flush();
+  if (!stats.UnreadableFiles().empty()) {
+    std::string text = "読めない統計ファイルがあります:";
+    for (const auto& u : stats.UnreadableFiles()) text += "\n" + u.why;
+    host.MessageBox(text);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe is a failed write, reported as one.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::optional<std::string> driveC;
+  bool list = false;
+  std::vector<std::string> words;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options || arg.empty() || arg[0] != '-' || arg == "-") {
+      words.push_back(arg);
+    } else if (arg == "--") {
+      options = false;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage << std::flush;
+      return std::cout ? 0 : WriteFailed();
+    } else if (arg == "--list") {
+      list = true;
+    } else if (arg == "--drive-c") {
+      if (i + 1 >= argc) return Usage("--drive-c needs a folder");
+      driveC = argv[++i];
+    } else {
+      return Usage("unknown option: " + arg);
+    }
+  }
+  if (list) return words.empty() ? List() : Usage("--list takes no other arguments");
+  if (words.size() < 2) return Usage(words.empty() ? "a horse id and at least one name are needed" : "no name given");
+
+  const std::string& horseId = words[0];
+  if (!kvl::platform::IsSafeComponent(horseId) || !kvl::platform::IsSafeComponent(files::ExFileName(horseId))) {
+    std::cerr << "kvlfactor: " << kvl::platform::UnusableName(horseId) << '\n';
+    return 2;
+  }
+  std::vector<Definition> definitions;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    auto definition = Find(words[i]);
+    if (!definition) {
+      std::cerr << "kvlfactor: unknown name: " << kvl::platform::DisplayName(words[i]) << " (see --list)\n";
+      return 2;
+    }
+    definitions.push_back(std::move(*definition));
+  }
+
+  kvl::platform::Drive drive(kvl::platform::Drive::DefaultDriveC(driveC));
+  ErrorHost host;
+  kvl::platform::DataFolderSteps steps(drive, files::kDataLock);
+  host.SetStepGuard(&steps);
+  host.RunStep("kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
+  if (!std::cout.flush()) {
+    WriteFailed();
+    return 1;
+  }
+  return host.messages > 0 ? 1 : 0;
+}
