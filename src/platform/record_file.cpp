@@ -232,6 +232,21 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
   return Status::Ok();
 }
 
+Result<std::int64_t> RecordFile::ReadRun(std::int64_t first, std::int64_t count, char* out) {
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
+  if (first < 1 || count < 0) return Status::Fail("レコード番号が正しくありません: " + spelling_);
+  const std::int64_t start = (first - 1) * length_;
+  const std::int64_t bytes = count * length_;
+  if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
+      pendingStart_ < start + bytes) {
+    if (Status s = Flush(); !s) return s;
+  }
+  std::size_t got = 0;
+  if (!PreadAll(fd_, out, static_cast<std::size_t>(bytes), start, got))
+    return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
+  return static_cast<std::int64_t>(got) / length_;
+}
+
 Status RecordFile::Write(std::int64_t n, std::string_view record) {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);

@@ -40,6 +40,10 @@ class RecordFile {
   // Record n into `record` (resized to the record length). Bytes beyond the
   // end of the file read as blanks.
   Status Read(std::int64_t n, std::string& record);
+  // Records first to first + count - 1 into `out` (count x length bytes) in
+  // one read, past the windows: for a step that orders its reads itself.
+  // The whole records read; fewer when the file ends before.
+  Result<std::int64_t> ReadRun(std::int64_t first, std::int64_t count, char* out);
   // Writes `record` (cut or blank-padded to the length) as record n.
   Status Write(std::int64_t n, std::string_view record);
   // Cuts the file after record `count`. Rewriting a file in place and then
