@@ -169,6 +169,8 @@ class SplitBuilder {
     ids_.Reset(static_cast<std::size_t>(row_.entity.width), byId_.size());
     for (const auto& [id, file] : byId_) ids_.Add(id, file);
     heads_.assign(std::bit_ceil(2 * static_cast<std::size_t>(records) + 2), Head{});
+    slots_.reserve(static_cast<std::size_t>(records));
+    entries_.reserve(static_cast<std::size_t>(records) * entryWidth_);
   }
 
   std::vector<EntityFile>& files() { return files_; }
