@@ -14,17 +14,13 @@ work=$build/job
 rm -rf "$work"
 data=$work/drive_c/KVLQM7DPROJECT
 mkdir -p "$work/delivery"
-for sub in OPTION1N UMAGOTOSETUP UMAGOTOEXSETUP KISHUGOTOSETUP KISHUFUKUSHO HAHAHAN HAHA HAHAN KYOSOBA KYOSOBAN \
-  SHUBOBA SHUBOBAN; do
-  mkdir -p "$data/$sub"
-done
+"$top/scripts/new-drive.sh" "$work/drive_c" >/dev/null
 # The client's settings and cache stay inside the job's folder.
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 unset KVL_DELIVERY
 
 echo "== delivery"
 "$build/kvlgen" "$work/delivery" --size small --outside "$data"
-echo "$(find "$work/delivery" -type f | wc -l) files, $(du -sh "$work/delivery" | cut -f1)"
 
 echo "== kvlfetch"
 "$build/kvlfetch" --headless --drive-c "$work/drive_c" --delivery "$work/delivery" settings setup hs-check

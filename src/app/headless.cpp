@@ -213,7 +213,7 @@ class HeadlessHost : public platform::Host {
     f.Load();
   }
 
-  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override {
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
     if (!options_.delivery) return std::nullopt;
     return std::filesystem::path(*options_.delivery);
   }
@@ -313,7 +313,7 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
   for (const std::string& text : words) {
     auto w = Parse(text, known);
     if (!w) {
-      err << program.name << ": unknown word: " << text << '\n';
+      err << program.name << ": unknown word: " << text << "; try --help\n";
       return 2;
     }
     parsed.push_back(*w);
@@ -323,6 +323,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
   HeadlessView startView(*start, out, err);
   start->Load();
   for (const Word& w : parsed) {
+    // A script's log then tells which word wrote which status text.
+    if (options.verbose) err << "+ " << w.text << '\n' << std::flush;
     Control* target = nullptr;
     if (!w.form.empty()) {
       if (Form* f = host.LatestNamed(w.form, *start)) target = Match(*f, w.control);
@@ -359,20 +361,44 @@ std::string HelpText(const Program& program) {
     void ProcessEvents() override {}
     void ShowModal(Form&) override {}
     void ShowModeless(std::unique_ptr<Form>) override {}
-    std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
+      return std::nullopt;
+    }
   } host;
   platform::Drive drive(platform::Drive::DefaultDriveC(std::nullopt));
   std::unique_ptr<Form> start = program.startForm(host, drive);
   std::vector<std::unique_ptr<Form>> samples;
   if (program.otherForms) samples = program.otherForms(host, drive, *start);
   std::ostringstream s;
-  s << "usage: " << program.name << " [--headless] [--drive-c DIR] [--delivery DIR] WORD...\n"
+  const bool client = program.replayClient;
+  s << "usage: " << program.name << " [--headless] [--verbose] [--drive-c DIR]" << (client ? " [--delivery DIR]" : "")
+    << " WORD...\n"
+    << "       " << program.name << " --help | --version\n"
+    << "Words are pressed in order on the command line, with or without a display; without words\n"
+    << "and with a display (DISPLAY or WAYLAND_DISPLAY) the program opens its window.\n"
     << "Each word presses a control: its caption, its name or its alias, looked up in the form\n"
     << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
     << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box; an\n"
     << "option button's name or caption selects it.\n"
-    << "Exit status: 0 when no message box was shown, 1 when one was, 2 for an unknown word or\n"
-    << "option (nothing is pressed), 3 when standard output could not be written.\n";
+    << "\nOptions:\n"
+    << "  --headless      never open the window, even with a display and no words\n"
+    << "  --drive-c DIR   the host folder of drive C:, which holds the data folder KVLQM7DPROJECT\n";
+  if (client) s << "  --delivery DIR  the folder the word \"settings\" stores as the replay client's delivery\n";
+  s << "  --verbose       write \"+ WORD\" to standard error before each word runs\n"
+    << "  --help          this text\n"
+    << "  --version       the program's version\n"
+    << "\nEnvironment:\n"
+    << "  KVL_DRIVE_C      drive C: when --drive-c is not given (default ~/kvl/drive_c)\n";
+  if (client)
+    s << "  KVL_DELIVERY     the delivery folder, over the one the settings stored\n"
+      << "  XDG_CONFIG_HOME  the client's settings in $XDG_CONFIG_HOME/kvl/client.conf (default ~/.config)\n"
+      << "  XDG_CACHE_HOME   the client's cache in $XDG_CACHE_HOME/kvl/cache (default ~/.cache)\n";
+  s << "\nExit status:\n"
+    << "  0  no message box was shown\n"
+    << "  1  a message box was shown (on standard error), a word named a control of a form not\n"
+    << "     open yet, or a step found the data folder in use (the words after it are not run)\n"
+    << "  2  an unknown word or option: nothing was pressed\n"
+    << "  3  standard output could not be written\n";
   auto describe = [&s](const Form& f) {
     s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
     for (const Control* c : f.controls()) {

@@ -18,10 +18,14 @@ namespace kvl::app {
 struct Options {
   std::optional<std::string> driveC;    // --drive-c DIR
   std::optional<std::string> delivery;  // --delivery DIR, the replay client's settings dialog
+  bool verbose = false;                 // --verbose: "+ WORD" on standard error before each word
 };
 
 struct Program {
   std::string name;  // also the message boxes' title
+  // Downloads through the replay client: takes --delivery, and the client
+  // reads KVL_DELIVERY and the XDG folders.
+  bool replayClient = false;
   // Builds the start form; the drive outlives it.
   std::function<std::unique_ptr<platform::Form>(platform::Host&, platform::Drive&)> startForm;
   // One instance of every other form the start form can open, for --help and
@@ -30,8 +34,8 @@ struct Program {
       otherForms;
 };
 
-// Runs the program: the window when a display is available and --headless is
-// not given, else the headless command line. Returns the exit status.
+// Runs the program: the headless command line when words or --headless are
+// given or there is no display, else the window. Returns the exit status.
 int Run(const Program& program, int argc, char** argv);
 
 }  // namespace kvl::app

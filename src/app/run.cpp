@@ -11,6 +11,15 @@
 
 namespace kvl::app {
 
+namespace {
+
+int BadOption(const Program& program, const std::string& what) {
+  std::cerr << program.name << ": " << what << "; try --help\n";
+  return 2;
+}
+
+}  // namespace
+
 int Run(const Program& program, int argc, char** argv) {
   // A closed pipe on standard output is a failed write, never the end of
   // the program in the middle of a step.
@@ -27,26 +36,26 @@ int Run(const Program& program, int argc, char** argv) {
     };
     if (arg == "--headless") {
       headless = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << HelpText(program) << std::flush;
       return std::cout ? 0 : OutputFailed(program, std::cerr);
+    } else if (arg == "--version") {
+      std::cout << program.name << ' ' << KVL_VERSION << '\n' << std::flush;
+      return std::cout ? 0 : OutputFailed(program, std::cerr);
     } else if (arg == "--drive-c") {
-      if (!value(options.driveC)) {
-        std::cerr << program.name << ": --drive-c needs a folder\n";
-        return 2;
-      }
-    } else if (arg == "--delivery") {
-      if (!value(options.delivery)) {
-        std::cerr << program.name << ": --delivery needs a folder\n";
-        return 2;
-      }
+      if (!value(options.driveC)) return BadOption(program, "--drive-c needs a folder");
+    } else if (arg == "--delivery" && program.replayClient) {
+      if (!value(options.delivery)) return BadOption(program, "--delivery needs a folder");
     } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << program.name << ": unknown option: " << arg << '\n';
-      return 2;
+      return BadOption(program, "unknown option: " + arg);
     } else {
       words.push_back(arg);
     }
   }
+  // Words are pressed as the command line presses them, display or not.
+  if (!words.empty()) headless = true;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasDisplay = (display && *display) || (wayland && *wayland);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -364,8 +365,23 @@ void WindowHost::ShowModeless(std::unique_ptr<Form> form) {
   if (!f.closed()) widget->show();
 }
 
-std::optional<std::filesystem::path> WindowHost::ChooseFolder(const std::string& title) {
-  const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(title));
+std::optional<std::filesystem::path> WindowHost::ChooseFolder(const std::string& title,
+                                                              const std::filesystem::path& start) {
+  QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(start.string()));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  // A typed path wins over the list's selection: while it is typed the list
+  // selects each folder on the way, and the dialog's first choice is then
+  // the typed folder's parent.
+  QString dir;
+  if (const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit"); edit && !edit->text().isEmpty()) {
+    QString typed = edit->text();
+    if (typed == "~" || typed.startsWith("~/")) typed = QDir::homePath() + typed.mid(1);
+    dir = dialog.directory().absoluteFilePath(typed);
+  } else if (const QStringList chosen = dialog.selectedFiles(); !chosen.isEmpty()) {
+    dir = chosen.first();
+  }
   if (dir.isEmpty()) return std::nullopt;
   return std::filesystem::path(dir.toStdString());
 }

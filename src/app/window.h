@@ -24,7 +24,7 @@ class WindowHost : public platform::Host {
   void ProcessEvents() override;
   void ShowModal(platform::Form& form) override;
   void ShowModeless(std::unique_ptr<platform::Form> form) override;
-  std::optional<std::filesystem::path> ChooseFolder(const std::string& title) override;
+  std::optional<std::filesystem::path> ChooseFolder(const std::string& title, const std::filesystem::path& start) override;
 
   // Shows the start form as the main window (the host does not own it).
   QWidget* ShowMain(platform::Form& form);

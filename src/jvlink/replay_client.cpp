@@ -145,7 +145,8 @@ std::optional<fs::path> ReplayClient::DeliveryFolder() const {
 std::optional<std::int32_t> ReplayClient::JVInit(const std::string&) { return 0; }
 
 std::optional<std::int32_t> ReplayClient::SettingsDialog() {
-  const auto chosen = host_.ChooseFolder("配信フォルダ");
+  // The chooser opens at the folder in use, so a small change is a small step.
+  const auto chosen = host_.ChooseFolder("配信フォルダ", DeliveryFolder().value_or(fs::path()));
   std::error_code ec;
   if (!chosen || chosen->empty() || !fs::is_directory(*chosen, ec)) return -1;
   const std::string folder = fs::absolute(*chosen, ec).lexically_normal().string();

@@ -12,18 +12,21 @@ namespace kvl::platform {
 
 Result<DataFolderLock> DataFolderLock::Take(Drive& drive, const DosPath& lockFile) {
   const DosPath& path = lockFile;
-  auto host = drive.Resolve(path);
-  if (!host) return host.status();
   const std::string cannot = "ロックファイルを開けませんでした: " + path.Spelling();
   // Read-only: a lock file another user created still serves.
-  const int fd = drive.OpenOrCreate(*host, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(cannot + "（" + SystemReason(errno) + "）");
+  auto opened = drive.OpenOrCreate(path, O_RDONLY | O_CLOEXEC);
+  if (!opened) return opened.status();
+  const int fd = opened->fd;
+  if (fd < 0) return Status::Fail(cannot + "（" + SystemReason(opened->error) + "）");
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
     ::close(fd);
-    if (error == EWOULDBLOCK)
-      return Status::Fail("データフォルダは別のプログラムが使用中です: " + host->parent_path().string());
+    if (error == EWOULDBLOCK) {
+      auto host = drive.Resolve(path);
+      return Status::Fail("データフォルダは別のプログラムが使用中です: " +
+                          (host ? host->parent_path().string() : path.Spelling()));
+    }
     return Status::Fail("データフォルダをロックできませんでした: " + path.Spelling() + "（" + SystemReason(error) + "）");
   }
   return DataFolderLock(fd);

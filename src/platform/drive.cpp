@@ -17,6 +17,19 @@ namespace kvl::platform {
 
 namespace fs = std::filesystem;
 
+std::string FoldCase(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto b = static_cast<unsigned char>(out[i]);
+    if (IsLeadByte(b)) {
+      ++i;
+    } else if (b >= 'A' && b <= 'Z') {
+      out[i] = static_cast<char>(b - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // Splits at 0x5C bytes that begin a character; empty components (doubled
@@ -59,19 +72,6 @@ std::string DosPath::Spelling() const {
   return DisplayName(out);
 }
 
-std::string FoldCase(std::string_view name) {
-  std::string out(name);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto b = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(b)) {
-      ++i;
-    } else if (b >= 'A' && b <= 'Z') {
-      out[i] = static_cast<char>(b - 'A' + 'a');
-    }
-  }
-  return out;
-}
-
 bool IsSafeComponent(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -90,6 +90,11 @@ bool IsSafeComponent(std::string_view name) {
 }
 
 Drive::Drive(fs::path driveC) : root_(std::move(driveC)) {}
+Drive::~Drive() = default;
+
+Drive::Folder::~Folder() {
+  if (fd >= 0) ::close(fd);
+}
 
 fs::path Drive::DefaultDriveC(const std::optional<std::string>& option) {
   if (option && !option->empty()) return *option;
@@ -102,172 +107,381 @@ namespace {
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// After this process's own change to a folder it still lists, its new
-// modification time is the one the listing stands for.
-template <typename Folder>
-void Touched(const fs::path& path, Folder& folder) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && st.st_dev == folder.device && st.st_ino == folder.inode)
-    folder.modified = st.st_mtim;
-}
+// Where the last component of a literal lies, and whether any component is
+// "." or "..".
+struct LiteralShape {
+  std::size_t lastStart = std::string_view::npos;
+  std::size_t lastEnd = 0;
+  bool dots = false;
+};
 
-void ReadFolder(const fs::path& folder, std::unordered_map<std::string, std::vector<std::string>>& names) {
-  names.clear();
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string_view name = e->d_name;
-      if (name == "." || name == "..") continue;
-      names[FoldCase(name)].emplace_back(name);
+LiteralShape ShapeOf(std::string_view text) {
+  LiteralShape shape;
+  std::size_t start = 0;
+  auto end = [&](std::size_t at) {
+    if (at > start) {
+      const std::string_view part = text.substr(start, at - start);
+      if (part == "." || part == "..") shape.dots = true;
+      shape.lastStart = start;
+      shape.lastEnd = at;
     }
-    ::closedir(dir);
+    start = at + 1;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(b) && i + 1 < text.size()) {
+      ++i;
+    } else if (b == 0x5C) {
+      end(i);
+    }
   }
-  for (auto& [key, list] : names) std::sort(list.begin(), list.end());
+  end(text.size());
+  return shape;
 }
 
 }  // namespace
 
-Drive::Folder& Drive::FolderIndex(const fs::path& folder) {
-  auto [it, inserted] = indexes_.try_emplace(folder.native());
-  if (inserted) {
-    Folder& f = it->second;
-    // Examined before it is read: a change while reading shows as a change.
-    struct stat st;
-    f.seen = ::stat(folder.c_str(), &st) == 0;
-    if (f.seen) {
-      f.device = st.st_dev;
-      f.inode = st.st_ino;
-      f.modified = st.st_mtim;
-    }
-    ReadFolder(folder, f.names);
-  }
-  return it->second;
+bool Drive::Listed(const Folder& folder, const std::string& name) {
+  auto it = folder.names.find(FoldCase(name));
+  if (it == folder.names.end()) return false;
+  return it->second.first == name || std::binary_search(it->second.more.begin(), it->second.more.end(), name);
 }
 
-bool Drive::Refresh(const fs::path& folder, Folder& index) {
-  struct stat st;
-  const bool seen = ::stat(folder.c_str(), &st) == 0;
-  if (seen == index.seen &&
-      (!seen || (st.st_dev == index.device && st.st_ino == index.inode && SameTime(st.st_mtim, index.modified))))
-    return false;
-  index.seen = seen;
-  if (seen) {
-    index.device = st.st_dev;
-    index.inode = st.st_ino;
-    index.modified = st.st_mtim;
+const std::string* Drive::FirstListed(const Folder& folder, const std::string& name) {
+  auto it = folder.names.find(FoldCase(name));
+  return it == folder.names.end() ? nullptr : &it->second.first;
+}
+
+namespace {
+
+template <typename Index>
+void Insert(Index& names, std::string key, const std::string& name) {
+  auto [it, inserted] = names.try_emplace(std::move(key));
+  auto& entry = it->second;
+  if (inserted) {
+    entry.first = name;
+    return;
   }
-  ReadFolder(folder, index.names);
+  if (entry.first == name) return;
+  if (name < entry.first) {
+    std::swap(entry.first, entry.more.emplace_back(name));
+  } else {
+    entry.more.push_back(name);
+  }
+  std::sort(entry.more.begin(), entry.more.end());
+  entry.more.erase(std::unique(entry.more.begin(), entry.more.end()), entry.more.end());
+}
+
+}  // namespace
+
+void Drive::List(Folder& folder) {
+  if (folder.listed) return;
+  folder.listed = true;
+  // Examined before it is read: a change while reading shows as a change.
+  struct stat st;
+  if (::fstat(folder.fd, &st) == 0) folder.modified = st.st_mtim;
+  folder.names.clear();
+  const int fd = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    Insert(folder.names, FoldCase(name), name);
+  }
+  ::closedir(dir);
+}
+
+bool Drive::Refresh(Folder& folder) {
+  struct stat st;
+  if (::fstat(folder.fd, &st) == 0 && SameTime(st.st_mtim, folder.modified)) return false;
+  folder.listed = false;
+  List(folder);
   return true;
 }
 
+void Drive::Note(Folder& folder, const std::string& name, bool ours) {
+  if (!folder.listed) return;
+  if (!Listed(folder, name)) Insert(folder.names, FoldCase(name), name);
+  // After this process's own change its new modification time is the one
+  // the listing stands for.
+  struct stat st;
+  if (ours && ::fstat(folder.fd, &st) == 0) folder.modified = st.st_mtim;
+}
+
+void Drive::Forget(Folder& folder, const std::string& name, bool ours) {
+  if (!folder.listed) return;
+  auto it = folder.names.find(FoldCase(name));
+  if (it != folder.names.end()) {
+    Names& entry = it->second;
+    if (entry.first == name) {
+      if (entry.more.empty()) {
+        folder.names.erase(it);
+      } else {
+        entry.first = std::move(entry.more.front());
+        entry.more.erase(entry.more.begin());
+      }
+    } else {
+      std::erase(entry.more, name);
+    }
+  }
+  struct stat st;
+  if (ours && ::fstat(folder.fd, &st) == 0) folder.modified = st.st_mtim;
+}
+
+// The exact spelling is always tried first, listed or not: a file copied in
+// within the same tick of the folder's clock as the listing is still found.
+// A case variant is taken from a listing shown current.
+template <typename Op>
+int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op op) {
+  List(folder);
+  used = name;
+  int r = op(name);
+  if (r >= 0 || errno != ENOENT) return r;
+  Forget(folder, name, false);
+  bool refreshed = false;
+  for (;;) {
+    if (const std::string* variant = FirstListed(folder, name)) {
+      const std::string other = *variant;
+      r = op(other);
+      if (r >= 0 || errno != ENOENT) {
+        if (r >= 0) used = other;
+        return r;
+      }
+      Forget(folder, other, false);  // listed and gone
+      continue;
+    }
+    // Nothing (more) listed: another program may have changed the folder.
+    if (refreshed || !Refresh(folder)) break;
+    refreshed = true;
+  }
+  used = name;
+  errno = ENOENT;
+  return -1;
+}
+
+Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std::string& name) {
+  if (auto it = folders_.find(host); it != folders_.end()) return &it->second;
+  // O_PATH: a folder that may be searched but not read still serves.
+  const int fd = ::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  Folder& folder = folders_[host];
+  folder.fd = fd;
+  folder.host = host;
+  folder.device = st.st_dev;
+  folder.inode = st.st_ino;
+  folder.modified = st.st_mtim;
+  return &folder;
+}
+
 void Drive::DropReplacedFolders() {
-  std::erase_if(indexes_, [](const auto& entry) {
+  literals_.clear();
+  std::erase_if(folders_, [](const auto& entry) {
     const Folder& f = entry.second;
     struct stat st;
-    if (::stat(entry.first.c_str(), &st) != 0) return true;
-    return !f.seen || st.st_dev != f.device || st.st_ino != f.inode;
+    if (::stat(f.host.c_str(), &st) != 0) return true;
+    return st.st_dev != f.device || st.st_ino != f.inode;
   });
 }
 
-Result<fs::path> Drive::Resolve(const DosPath& path) {
+Result<Drive::Place> Drive::Locate(const DosPath& path) {
   std::string_view literal = path.literal;
   if (literal.size() < 2 || (literal[0] != 'C' && literal[0] != 'c') || literal[1] != ':')
     return Status::Fail("ドライブ C: のパスではありません: " + path.Spelling());
   literal.remove_prefix(2);
-  std::vector<std::string> parts = SplitLiteral(literal);
-  for (const std::string& part : parts)
-    if (part == "." || part == "..") return Status::Fail("使えないパスです: " + path.Spelling());
+  const LiteralShape shape = ShapeOf(literal);
+  if (shape.dots) return Status::Fail("使えないパスです: " + path.Spelling());
+  Place place;
+  std::string_view folderText = literal;
   if (path.hasData) {
     if (!IsSafeComponent(path.data)) return Status::Fail("ファイル名にできません: " + path.Spelling());
-    parts.push_back(path.data);
+    place.name = path.data;
+  } else if (shape.lastStart == std::string_view::npos) {
+    place.host = root_;  // drive C: itself
+    return place;
+  } else {
+    place.name = literal.substr(shape.lastStart, shape.lastEnd - shape.lastStart);
+    folderText = literal.substr(0, shape.lastStart);
   }
 
-  fs::path current = root_;
-  bool folderExists = true;
-  for (const std::string& part : parts) {
-    fs::path exact = current / part;
-    // One lstat for a component spelled as it exists, the common case.
-    if (folderExists && !Lexists(exact)) {
-      Folder& folder = FolderIndex(current);
-      const std::string key = FoldCase(part);
-      auto match = [&]() -> const std::string* {
-        auto it = folder.names.find(key);
-        return it != folder.names.end() && !it->second.empty() ? &it->second.front() : nullptr;
-      };
-      const std::string* name = match();
-      // Not listed, or listed and gone: another program may have changed the
-      // folder since it was read.
-      if ((!name || !Lexists(current / *name)) && Refresh(current, folder)) name = match();
-      if (name) {
-        exact = current / *name;
-        folderExists = Lexists(exact);
-      } else {
-        folderExists = false;
-      }
+  if (auto it = literals_.find(folderText); it != literals_.end()) {
+    place.folder = it->second;
+    return place;
+  }
+  // Each component by its exact spelling when it exists, else its first
+  // case variant, missing ones as spelled.
+  Folder* folder = OpenFolder(root_.native(), AT_FDCWD, root_.native());
+  fs::path host = root_;
+  for (const std::string& part : SplitLiteral(folderText)) {
+    if (!folder) {
+      host /= part;
+      continue;
     }
-    current = std::move(exact);
+    std::string used;
+    struct stat st;
+    const int found =
+        Apply(*folder, part, used, [&](const std::string& n) { return ::fstatat(folder->fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+    if (found == 0) Note(*folder, used, false);
+    host = fs::path(folder->host) / used;
+    folder = OpenFolder(host.native(), folder->fd, used);
   }
-  return current;
+  if (folder) {
+    literals_.emplace(std::string(folderText), folder);
+  } else {
+    place.host = host / place.name;
+  }
+  place.folder = folder;
+  return place;
 }
 
-int Drive::OpenOrCreate(const fs::path& file, int flags, mode_t mode) {
+Result<fs::path> Drive::Resolve(const DosPath& path) {
+  auto place = Locate(path);
+  if (!place) return place.status();
+  if (!place->folder) return place->host;
+  Folder& folder = *place->folder;
+  std::string used;
+  struct stat st;
+  if (Apply(folder, place->name, used, [&](const std::string& n) {
+        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      }) == 0)
+    Note(folder, used, false);
+  return fs::path(folder.host) / used;
+}
+
+Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
   flags &= ~(O_CREAT | O_EXCL);
-  const int fd = ::open(file.c_str(), flags);
-  if (fd >= 0 || errno != ENOENT) {
-    if (fd >= 0) Note(file, false);
-    return fd;
+  auto place = Locate(path);
+  if (!place) return place.status();
+  Opened opened;
+  if (!place->folder) {
+    opened.fd = ::open(place->host.c_str(), flags);
+    opened.error = opened.fd < 0 ? errno : 0;
+    return opened;
   }
-  // Made here, so the folder's change is this process's own.
-  if (const int made = ::open(file.c_str(), flags | O_CREAT | O_EXCL, mode); made >= 0 || errno != EEXIST) {
-    if (made >= 0) Note(file, true);
-    return made;
-  }
-  // Made by another program meanwhile, or a link to a missing file.
-  const int other = ::open(file.c_str(), flags | O_CREAT, mode);
-  if (other >= 0) Note(file, false);
-  return other;
+  Folder& folder = *place->folder;
+  std::string used;
+  opened.fd = Apply(folder, place->name, used, [&](const std::string& n) { return ::openat(folder.fd, n.c_str(), flags); });
+  opened.error = opened.fd < 0 ? errno : 0;
+  if (opened.fd >= 0) Note(folder, used, false);
+  return opened;
 }
 
-void Drive::NoteCreated(const fs::path& file) { Note(file, true); }
+Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t mode) {
+  flags &= ~(O_CREAT | O_EXCL);
+  auto place = Locate(path);
+  if (!place) return place.status();
+  Opened opened;
+  if (!place->folder) {
+    // Under a folder that does not exist: the creation fails as it would.
+    opened.fd = ::open(place->host.c_str(), flags | O_CREAT, mode);
+    opened.error = opened.fd < 0 ? errno : 0;
+    return opened;
+  }
+  Folder& folder = *place->folder;
+  const std::string& name = place->name;
+  List(folder);
+  auto create = [&] {
+    // Made here, so the folder's change is this process's own.
+    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (opened.fd >= 0) {
+      opened.created = true;
+      Note(folder, name, true);
+      return;
+    }
+    if (errno != EEXIST) {
+      opened.error = errno;
+      return;
+    }
+    // Made by another program meanwhile, or a link to a missing file.
+    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT, mode);
+    opened.error = opened.fd < 0 ? errno : 0;
+    if (opened.fd >= 0) Note(folder, name, false);
+  };
+  // Nothing of the name listed, in a listing shown current: a new file. An
+  // existing one of the exact spelling shows as EEXIST.
+  if (!FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name))) {
+    create();
+    return opened;
+  }
+  std::string used;
+  opened.fd = Apply(folder, name, used, [&](const std::string& n) { return ::openat(folder.fd, n.c_str(), flags); });
+  if (opened.fd >= 0) {
+    Note(folder, used, false);
+    return opened;
+  }
+  if (errno != ENOENT) {
+    opened.error = errno;
+    return opened;
+  }
+  create();
+  return opened;
+}
 
-void Drive::Note(const fs::path& file, bool ours) {
-  auto it = indexes_.find(file.parent_path().native());
-  if (it == indexes_.end()) return;
-  Folder& folder = it->second;
-  const std::string name = file.filename().native();
-  auto& names = folder.names[FoldCase(name)];
-  auto at = std::lower_bound(names.begin(), names.end(), name);
-  if (at == names.end() || *at != name) names.insert(at, name);
-  if (ours) Touched(file.parent_path(), folder);
+void Drive::NoteCreated(const fs::path& file) {
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+    Note(it->second, file.filename().native(), true);
 }
 
 void Drive::NoteDeleted(const fs::path& file) {
-  auto it = indexes_.find(file.parent_path().native());
-  if (it == indexes_.end()) return;
-  const std::string name = file.filename().native();
-  auto found = it->second.names.find(FoldCase(name));
-  if (found != it->second.names.end()) {
-    std::erase(found->second, name);
-    if (found->second.empty()) it->second.names.erase(found);
-  }
-  Touched(file.parent_path(), it->second);
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+    Forget(it->second, file.filename().native(), true);
 }
 
 Status Drive::Delete(const DosPath& path) {
-  auto host = Resolve(path);
-  if (!host) return host.status();
-  if (::unlink(host->c_str()) != 0) return Status::Fail("削除できませんでした: " + path.Spelling() + "（" + SystemReason(errno) + "）");
-  NoteDeleted(*host);
+  auto place = Locate(path);
+  if (!place) return place.status();
+  auto failed = [&](int error) {
+    return Status::Fail("削除できませんでした: " + path.Spelling() + "（" + SystemReason(error) + "）");
+  };
+  if (!place->folder) {
+    if (::unlink(place->host.c_str()) != 0) return failed(errno);
+    return Status::Ok();
+  }
+  Folder& folder = *place->folder;
+  std::string used;
+  if (Apply(folder, place->name, used, [&](const std::string& n) { return ::unlinkat(folder.fd, n.c_str(), 0); }) != 0)
+    return failed(errno);
+  Forget(folder, used, true);
   return Status::Ok();
 }
 
 bool Drive::Exists(const DosPath& path) {
-  auto host = Resolve(path);
-  return host && Lexists(*host);
+  auto place = Locate(path);
+  if (!place) return false;
+  if (!place->folder) return Lexists(place->host);
+  Folder& folder = *place->folder;
+  std::string used;
+  struct stat st;
+  if (Apply(folder, place->name, used, [&](const std::string& n) {
+        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      }) != 0)
+    return false;
+  Note(folder, used, false);
+  return true;
 }
 
 bool Drive::FolderExists(const DosPath& path) {
-  auto host = Resolve(path);
-  return host && IsDirectory(*host);
+  auto place = Locate(path);
+  if (!place) return false;
+  if (!place->folder) return IsDirectory(place->host);
+  Folder& folder = *place->folder;
+  std::string used;
+  struct stat st;
+  if (Apply(folder, place->name, used, [&](const std::string& n) {
+        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      }) != 0)
+    return false;
+  Note(folder, used, false);
+  return ::fstatat(folder.fd, used.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace kvl::platform

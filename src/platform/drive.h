@@ -16,7 +16,13 @@
 //   (DropReplacedFolders) every cached folder is checked to still be the same
 //   folder (device and inode) and dropped otherwise. A window left open for
 //   hours thus never creates a second, empty spelling of an input that was
-//   copied in meanwhile.
+//   copied in meanwhile. The exact spelling is always asked of the folder
+//   itself, so a file copied in within one tick of the folder's clock is
+//   still found under it.
+// - Each folder a literal names is resolved once per step and held open;
+//   files are opened, made and deleted relative to it, so a file whose name
+//   the listing holds costs no system call beyond its own. A folder
+//   replaced while a step runs is seen from the next step on.
 // - A data component never leads outside its folder (see DosPath).
 #pragma once
 
@@ -65,6 +71,11 @@ class Drive {
  public:
   // `driveC` is the host folder that stands for drive C:.
   explicit Drive(std::filesystem::path driveC);
+  Drive(const Drive&) = delete;
+  Drive& operator=(const Drive&) = delete;
+  Drive(Drive&&) = default;
+  Drive& operator=(Drive&&) = default;
+  ~Drive();
 
   // The folder for drive C: from the program option, else KVL_DRIVE_C, else
   // $HOME/kvl/drive_c.
@@ -77,15 +88,27 @@ class Drive {
   // ones as spelled.
   Result<std::filesystem::path> Resolve(const DosPath& path);
 
-  // Opens `file` (a path Resolve gave) with the open(2) `flags`, creating it
-  // with `mode` when it is missing, and keeps the folder's name index current;
-  // -1 with errno set on failure.
-  int OpenOrCreate(const std::filesystem::path& file, int flags, mode_t mode = 0644);
-  // Keep the name index current for files this process creates or deletes.
+  // A file opened through the drive: `fd` -1 and `error` the errno when it
+  // could not be opened; `created` when this call made the file.
+  struct Opened {
+    int fd = -1;
+    int error = 0;
+    bool created = false;
+  };
+  // Opens the file `path` names with the open(2) `flags`, creating it with
+  // `mode` when it is missing (O_CREAT and O_EXCL in `flags` are ignored).
+  // Fails only when the path cannot be resolved.
+  Result<Opened> OpenOrCreate(const DosPath& path, int flags, mode_t mode = 0644);
+  // The same for a file that must exist.
+  Result<Opened> OpenExisting(const DosPath& path, int flags);
+
+  // Keep the name index current for files this process creates or deletes
+  // by their host paths.
   void NoteCreated(const std::filesystem::path& file);
   void NoteDeleted(const std::filesystem::path& file);
   // Forgets the listing of every cached folder that is gone or is no longer
-  // the folder it was read from (device and inode); called as each step starts.
+  // the folder it was read from (device and inode), and resolves folder
+  // literals anew; called as each step starts.
   void DropReplacedFolders();
 
   // Deletes a file; a missing one is a failure the caller may ignore.
@@ -94,24 +117,62 @@ class Drive {
   bool FolderExists(const DosPath& path);
 
  private:
-  using Index = std::unordered_map<std::string, std::vector<std::string>>;  // lower-cased name -> names, byte order
-  // A folder's listing and what identified the folder when it was read.
+  // Names sharing one lower-cased form, in byte order.
+  struct Names {
+    std::string first;
+    std::vector<std::string> more;
+  };
+  using Index = std::unordered_map<std::string, Names>;  // lower-cased name -> names
+  // A folder that exists: a descriptor on it, its listing (read on first
+  // use) and what identified the folder when the listing was read.
   struct Folder {
+    Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+    int fd = -1;  // O_PATH, O_DIRECTORY
+    std::string host;
     Index names;
-    bool seen = false;  // the folder could be examined
+    bool listed = false;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
   };
-  Folder& FolderIndex(const std::filesystem::path& folder);
+  // Where a path leads: its folder and its last component there, or, under
+  // a folder that does not exist, the host path as spelled.
+  struct Place {
+    Folder* folder = nullptr;
+    std::string name;
+    std::filesystem::path host;  // only without a folder
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  Result<Place> Locate(const DosPath& path);
+  // The folder a host folder path names, opened below `parent` as `name`;
+  // nullptr when it is not an existing folder.
+  Folder* OpenFolder(const std::string& host, int parent, const std::string& name);
+  void List(Folder& folder);
   // Reads the listing again when the folder changed since; true if it did.
-  bool Refresh(const std::filesystem::path& folder, Folder& index);
-  // Lists `file` in its folder's index; `ours` when this process made it, so
-  // that the change of the folder's modification time is this process's own.
-  void Note(const std::filesystem::path& file, bool ours);
+  bool Refresh(Folder& folder);
+  // Applies `op` (a system call on a name in the folder, -1 with errno on
+  // failure) to the entry `name` resolves to: the exact spelling, else the
+  // first listed case variant. -1 with errno ENOENT when there is none.
+  template <typename Op>
+  int Apply(Folder& folder, const std::string& name, std::string& used, Op op);
+  // The index of files this process made or removed; `ours` when this
+  // process changed the folder, so that its new modification time is known.
+  void Note(Folder& folder, const std::string& name, bool ours);
+  void Forget(Folder& folder, const std::string& name, bool ours);
+  static bool Listed(const Folder& folder, const std::string& name);
+  static const std::string* FirstListed(const Folder& folder, const std::string& name);
 
   std::filesystem::path root_;
-  std::map<std::string, Folder> indexes_;  // by host folder path
+  std::map<std::string, Folder, std::less<>> folders_;  // by host folder path
+  // Folder literals resolved during the current step.
+  std::unordered_map<std::string, Folder*, Hash, std::equal_to<>> literals_;
 };
 
 }  // namespace kvl::platform

@@ -262,8 +262,10 @@ class Host {
   virtual void ShowModal(Form& form) = 0;
   // Shows a new form without owner and not modally; the host keeps it.
   virtual void ShowModeless(std::unique_ptr<Form> form) = 0;
-  // A folder chosen by the operator, or nullopt.
-  virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title) = 0;
+  // A folder chosen by the operator, or nullopt; the chooser opens at
+  // `start` (empty: where the host likes).
+  virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
+                                                            const std::filesystem::path& start) = 0;
 
   // Runs one step, named `name` (its caption) in messages: inside the step
   // guard, and with an exception that escapes the step shown as one message

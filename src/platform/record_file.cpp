@@ -67,11 +67,16 @@ std::int64_t NearestRecordCount(std::int64_t bytes, std::int64_t length) {
 std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length) { return length <= 0 ? 0 : bytes / length; }
 
 Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int length) {
-  auto host = drive.Resolve(path);
-  if (!host) return host.status();
-  if (length <= 0) return Status::Fail("レコード長が正しくありません: " + path.Spelling());
-  const int fd = drive.OpenOrCreate(*host, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(OpenFailed(path.Spelling(), SystemReason(errno)));
+  if (length <= 0) {
+    if (auto host = drive.Resolve(path); !host) return host.status();
+    return Status::Fail("レコード長が正しくありません: " + path.Spelling());
+  }
+  auto opened = drive.OpenOrCreate(path, O_RDWR | O_CLOEXEC);
+  if (!opened) return opened.status();
+  const int fd = opened->fd;
+  if (fd < 0) return Status::Fail(OpenFailed(path.Spelling(), SystemReason(opened->error)));
+  // A file made just now is an empty regular file.
+  if (opened->created) return RecordFile(fd, length, 0, path.Spelling());
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int error = errno;

@@ -51,18 +51,24 @@ void ListLine::AppendTo(std::string& out) const {
 }
 
 Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags) {
-  auto host = drive.Resolve(path);
-  if (!host) return host.status();
-  const int fd = drive.OpenOrCreate(*host, O_WRONLY | O_CLOEXEC | flags);
-  if (fd < 0) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(errno)));
+  auto opened = drive.OpenOrCreate(path, O_WRONLY | O_CLOEXEC | flags);
+  if (!opened) return opened.status();
+  const int fd = opened->fd;
+  if (fd < 0) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(opened->error)));
   TextWriter writer(fd, path.Spelling());
-  writer.cutAtClose_ = (flags & O_APPEND) == 0;
+  // Rewritten from its start: only an old file longer than what is written
+  // is cut at Close. Its size is not known when it cannot be examined.
+  if ((flags & O_APPEND) == 0 && !opened->created) {
+    struct stat st;
+    writer.oldSize_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  }
   return writer;
 }
 
 // The file is emptied by writing it from its start and cutting it after the
-// last byte at Close: truncating first makes the file system flush every
-// rewritten file when it is closed, which costs seconds over thousands of files.
+// last byte at Close when it was longer: truncating first makes the file
+// system flush every rewritten file when it is closed, which costs seconds
+// over thousands of files.
 Result<TextWriter> TextWriter::Create(Drive& drive, const DosPath& path) { return Open(drive, path, 0); }
 Result<TextWriter> TextWriter::Append(Drive& drive, const DosPath& path) { return Open(drive, path, O_APPEND); }
 
@@ -72,7 +78,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     (void)Close();
     fd_ = std::exchange(other.fd_, -1);
-    cutAtClose_ = other.cutAtClose_;
+    oldSize_ = other.oldSize_;
     written_ = other.written_;
     spelling_ = std::move(other.spelling_);
     buffer_ = std::move(other.buffer_);
@@ -119,7 +125,7 @@ Status TextWriter::WriteLine(const ListLine& line) {
 Status TextWriter::Close() {
   if (fd_ < 0) return Status::Ok();
   Status s = Flush();
-  if (cutAtClose_ && ::ftruncate(fd_, written_) != 0 && s.ok())
+  if ((oldSize_ < 0 || oldSize_ > written_) && ::ftruncate(fd_, written_) != 0 && s.ok())
     s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   if (::close(fd_) != 0 && s.ok()) s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   if (failed_ && s.ok()) s = Status::Fail(WriteFailed(spelling_, ""));
@@ -128,10 +134,10 @@ Status TextWriter::Close() {
 }
 
 Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
-  auto host = drive.Resolve(path);
-  if (!host) return host.status();
-  const int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
+  auto opened = drive.OpenExisting(path, O_RDONLY | O_CLOEXEC);
+  if (!opened) return opened.status();
+  const int fd = opened->fd;
+  if (fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(opened->error)));
   std::string bytes;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));

@@ -60,7 +60,9 @@ class TextWriter {
   std::string spelling_;
   std::string buffer_;
   bool failed_ = false;
-  bool cutAtClose_ = false;  // Create: cut after what was written
+  // Create: the size of the file it opened, cut to what was written at Close
+  // when longer; -1 when unknown (cut always), 0 for a new file or Append.
+  std::int64_t oldSize_ = 0;
   std::int64_t written_ = 0;
 };
 

@@ -124,7 +124,7 @@ TEST(Headless, HelpListsEveryFormsControlsAndTheExitStatuses) {
   const std::string help = HelpText(TestProgram());
   EXPECT_NE(help.find("Command3  \"計算\"  start-calc"), std::string::npos) << help;
   EXPECT_NE(help.find("Second \"second\""), std::string::npos) << help;
-  EXPECT_NE(help.find("3 when standard output could not be written"), std::string::npos) << help;
+  EXPECT_NE(help.find("\n  3  standard output could not be written\n"), std::string::npos) << help;
 }
 
 TEST(Headless, AnExceptionInAStepIsOneMessageAndTheWordsGoOn) {

@@ -250,7 +250,14 @@ TEST_F(ReplayClientTest, TheSettingsDialogWritesTheDeliveryFolder) {
   EXPECT_EQ(client.SettingsDialog(), 0);
   EXPECT_EQ(ReadBytes(places.settingsFile), "delivery=" + Delivery().string() + "\n");
   places.deliveryOverride.reset();
-  EXPECT_EQ(ReplayClient(host, places).DeliveryFolder(), Delivery());
+  ReplayClient again(host, places);
+  EXPECT_EQ(again.DeliveryFolder(), Delivery());
+  // The chooser opens at the stored folder; closing it keeps the setting.
+  host.chosenFolder.reset();
+  host.chooserStart.clear();
+  EXPECT_EQ(again.SettingsDialog(), -1);
+  EXPECT_EQ(host.chooserStart, Delivery());
+  EXPECT_EQ(ReadBytes(places.settingsFile), "delivery=" + Delivery().string() + "\n");
 }
 
 TEST(ReplayClientPlaces, ComeFromTheEnvironment) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/record_file.h"
+#include "platform/text_file.h"
 #include "support/temp_dir.h"
 
 namespace kvl::platform {
@@ -13,7 +14,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using kvl::testing::TempDir;
+using kvl::testing::ReadBytes;
 using kvl::testing::WriteBytes;
+
+// Another program's change made within one tick of the folder's clock: the
+// folder's modification time is put back to what it was.
+class SameFolderTime {
+ public:
+  explicit SameFolderTime(const fs::path& folder) : folder_(folder) {
+    struct stat st;
+    ::stat(folder.c_str(), &st);
+    times_[0] = st.st_atim;
+    times_[1] = st.st_mtim;
+  }
+  ~SameFolderTime() { ::utimensat(AT_FDCWD, folder_.c_str(), times_, 0); }
+
+ private:
+  fs::path folder_;
+  timespec times_[2];
+};
 
 class DriveTest : public ::testing::Test {
  protected:
@@ -114,6 +133,83 @@ TEST_F(DriveTest, FilesAnotherProgramMakesLaterAreFoundUnderAnyCase) {
   WriteBytes(Data() / "Se20200101.dat", "again");
   ASSERT_EQ(::utimensat(AT_FDCWD, Data().c_str(), past, 0), 0);
   EXPECT_EQ(*drive.Resolve("C:\\KVLQM7DPROJECT\\se20200101.dat"), Data() / "Se20200101.dat");
+}
+
+TEST_F(DriveTest, OpenOrCreateTellsAFileItMade) {
+  const DosPath made("C:\\KVLQM7DPROJECT\\OPTION1N\\Made.dat");
+  WriteBytes(Data() / "OPTION1N" / "Other.dat", "x");
+  struct Case {
+    DosPath path;
+    bool created;
+  } cases[] = {{made, true}, {made, false}, {"C:\\KVLQM7DPROJECT\\OPTION1N\\OTHER.DAT", false}};
+  for (const auto& c : cases) {
+    auto opened = drive.OpenOrCreate(c.path, O_RDWR | O_CLOEXEC);
+    ASSERT_TRUE(opened) << c.path.Spelling();
+    ASSERT_GE(opened->fd, 0) << c.path.Spelling();
+    EXPECT_EQ(opened->created, c.created) << c.path.Spelling();
+    ::close(opened->fd);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Data() / "OPTION1N"), fs::directory_iterator()), 2);
+  auto missing = drive.OpenOrCreate("C:\\KVLQM7DPROJECT\\NOFOLDER\\X.dat", O_RDWR);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->fd, -1);
+  EXPECT_EQ(missing->error, ENOENT);
+  EXPECT_FALSE(drive.OpenOrCreate("C:\\KVLQM7DPROJECT\\..\\X.dat", O_RDWR));
+}
+
+// The listing is trusted for case variants only: a file of the exact
+// spelling is found even when the folder's time shows no change.
+TEST_F(DriveTest, TheExactSpellingIsFoundWhateverTheFolderTimeSays) {
+  const fs::path folder = Data() / "OPTION1N";
+  ASSERT_TRUE(WriteWholeFile(drive, "C:\\KVLQM7DPROJECT\\OPTION1N\\Listed.dat", "l"));
+  {
+    SameFolderTime same(folder);
+    WriteBytes(folder / "STALLION.dat", "copied in");
+  }
+  const DosPath copied("C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat");
+  EXPECT_TRUE(drive.Exists(copied));
+  EXPECT_EQ(*drive.Resolve(copied), folder / "STALLION.dat");
+  EXPECT_EQ(*ReadWholeFile(drive, copied), "copied in");
+  auto record = RecordFile::Open(drive, copied, 3);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->SizeBytes(), 9);  // opened, not made anew
+  ASSERT_TRUE(record->Close());
+
+  // And a listed file another program removed is gone, then made anew.
+  {
+    SameFolderTime same(folder);
+    fs::remove(folder / "Listed.dat");
+  }
+  const DosPath listed("C:\\KVLQM7DPROJECT\\OPTION1N\\Listed.dat");
+  EXPECT_FALSE(drive.Exists(listed));
+  EXPECT_FALSE(ReadWholeFile(drive, listed));
+  auto opened = drive.OpenOrCreate(listed, O_RDWR | O_CLOEXEC);
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->created);
+  ::close(opened->fd);
+  ASSERT_TRUE(drive.Delete(copied));
+  EXPECT_FALSE(fs::exists(folder / "STALLION.dat"));
+}
+
+// Every spelling of a folder's literal leads to the one folder and its one
+// listing; a folder made during a step is found by the next path through it.
+TEST_F(DriveTest, OneFolderUnderEverySpellingOfItsLiteral) {
+  ASSERT_TRUE(WriteWholeFile(drive, "C:\\KVLQM7DPROJECT\\OPTION1N\\Made.dat", "first"));
+  ASSERT_TRUE(WriteWholeFile(drive, "c:\\kvlqm7dproject\\\\option1n\\MADE.DAT", "second"));
+  EXPECT_EQ(ReadBytes(Data() / "OPTION1N" / "Made.dat"), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Data() / "OPTION1N"), fs::directory_iterator()), 1);
+  EXPECT_EQ(*drive.Resolve(DosPath("C:\\Kvlqm7dproject\\Option1n\\", "made.dat")), Data() / "OPTION1N" / "Made.dat");
+
+  const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Data().c_str(), past, 0), 0);
+  const DosPath late("C:\\KVLQM7DPROJECT\\LATE\\A.dat");
+  EXPECT_EQ(*drive.Resolve(late), Data() / "LATE" / "A.dat");
+  EXPECT_FALSE(RecordFile::Open(drive, late, 2));
+  fs::create_directories(Data() / "Late");
+  ASSERT_TRUE(RecordFile::Open(drive, late, 2));
+  EXPECT_TRUE(fs::exists(Data() / "Late" / "A.dat"));
+  EXPECT_TRUE(drive.FolderExists("C:\\KVLQM7DPROJECT\\late\\"));
+  EXPECT_FALSE(drive.FolderExists("C:\\KVLQM7DPROJECT\\late\\a.dat"));
 }
 
 TEST(DriveOption, OptionThenEnvironmentThenHome) {

@@ -94,5 +94,24 @@ TEST(TextWriter, CreateEmptiesAndAppendAdds) {
   EXPECT_FALSE(TextWriter::Create(drive, "C:\\NO\\x.dat"));
 }
 
+// Create rewrites the file from its start: what an old file held beyond the
+// new text is cut, whether the new text is shorter, as long or longer.
+TEST(TextWriter, CreateLeavesOnlyTheNewText) {
+  TempDir dir;
+  Drive drive(dir.path());
+  struct Case {
+    const char* old;
+    const char* written;
+  } cases[] = {{"a much longer old text\r\n", "new\r\n"}, {"old\r\n", "new\r\n"}, {"o", "a longer new text\r\n"},
+               {"old", ""}, {nullptr, "made\r\n"}};
+  for (const auto& c : cases) {
+    const auto host = dir.path() / "W.dat";
+    std::filesystem::remove(host);
+    if (c.old) WriteBytes(host, c.old);
+    ASSERT_TRUE(WriteWholeFile(drive, "C:\\W.dat", c.written));
+    EXPECT_EQ(ReadBytes(host), c.written) << (c.old ? c.old : "(none)");
+  }
+}
+
 }  // namespace
 }  // namespace kvl::platform

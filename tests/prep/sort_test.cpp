@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -125,17 +127,98 @@ TEST(QuickSort, MatchesTheRecursiveArrangement) {
     }
     if (round % 5 == 0) std::sort(keys.begin() + 1, keys.end());  // arriving in order
     for (bool ascending : {true, false}) {
-      std::vector<int> k1 = keys, c1 = index, k2 = keys, c2 = index;
+      std::vector<int> k1 = keys, c1 = index, k2 = keys, c2 = index, k3 = keys, c3 = index;
       Reference(k1, c1, 1, n, ascending);
       if (ascending) {
         QuickSortAscending(k2, c2, 1, n);
+        QuickSortAscendingOneCore(k3, c3, 1, n);
       } else {
         QuickSortDescending(k2, c2, 1, n);
+        QuickSortDescendingOneCore(k3, c3, 1, n);
       }
       ASSERT_EQ(k2, k1) << "round " << round;
       ASSERT_EQ(c2, c1) << "round " << round;
+      ASSERT_EQ(k3, k1) << "round " << round;
+      ASSERT_EQ(c3, c1) << "round " << round;
     }
   }
+}
+
+// Large tables are sorted on every core: the arrangement, equal keys
+// included, must be the one-core sort's exactly. Few distinct keys make long
+// runs of ties, which is where an arrangement differs first.
+TEST(QuickSort, EveryCoreGivesTheOneCoreArrangement) {
+  std::mt19937 random(20240615);
+  struct Case {
+    int n;
+    int distinct;
+    bool ordered;  // arriving already sorted, then a few entries moved
+  };
+  const Case cases[] = {{200'000, 3, false}, {150'000, 40, false}, {120'000, 100'000, false}, {100'000, 5, true},
+                        {9'000, 2, false}};
+  for (const Case& c : cases) {
+    std::vector<int> keys(static_cast<std::size_t>(c.n) + 2);
+    std::vector<std::int32_t> index(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      keys[i] = static_cast<int>(random() % static_cast<unsigned>(c.distinct));
+      index[i] = static_cast<std::int32_t>(i);
+    }
+    if (c.ordered) {
+      std::sort(keys.begin() + 1, keys.end() - 1);
+      for (int k = 0; k < 50; ++k) std::swap(keys[1 + random() % c.n], keys[1 + random() % c.n]);
+    }
+    for (bool ascending : {true, false}) {
+      std::vector<int> k1 = keys, k2 = keys;
+      std::vector<std::int32_t> c1 = index, c2 = index;
+      if (ascending) {
+        QuickSortAscendingOneCore(k1, c1, 1, c.n);
+        QuickSortAscending(k2, c2, 1, c.n);
+      } else {
+        QuickSortDescendingOneCore(k1, c1, 1, c.n);
+        QuickSortDescending(k2, c2, 1, c.n);
+      }
+      ASSERT_EQ(c2, c1) << c.n << " keys, " << c.distinct << " distinct";
+      ASSERT_EQ(k2, k1);
+      EXPECT_EQ(k2.front(), keys.front());  // outside the range
+      EXPECT_EQ(k2.back(), keys.back());
+    }
+  }
+
+  // Key texts as the deduplications build them: a code and a date, many alike.
+  std::vector<KeyText> texts(1);
+  std::vector<std::int32_t> index(1, 0);
+  for (int i = 1; i <= 100'000; ++i) {
+    const std::string code = std::to_string(2019100000 + static_cast<int>(random() % 700));
+    texts.emplace_back(code + (random() % 4 == 0 ? "20200101" : "20190601"));
+    index.push_back(i);
+  }
+  const auto hi = static_cast<std::int32_t>(texts.size() - 1);
+  std::vector<KeyText> t1 = texts, t2 = texts;
+  std::vector<std::int32_t> c1 = index, c2 = index;
+  QuickSortDescendingOneCore(t1, c1, 1, hi);
+  QuickSortDescending(t2, c2, 1, hi);
+  EXPECT_EQ(c2, c1);
+  EXPECT_TRUE(t2 == t1);
+}
+
+TEST(TaskPool, RunsTasksThatSubmitTasksAndReportsAThrow) {
+  TaskPool pool(4);
+  std::vector<int> done(64, 0);  // each task writes its own entry
+  for (int i = 0; i < 8; ++i) {
+    pool.Submit([&pool, &done, i] {
+      for (int k = 0; k < 8; ++k) pool.Submit([&done, at = i * 8 + k] { done[static_cast<std::size_t>(at)] = 1; });
+    });
+  }
+  pool.Wait();
+  EXPECT_EQ(std::count(done.begin(), done.end(), 1), 64);
+
+  int after = 0;
+  pool.Submit([] { throw std::runtime_error("task"); });
+  pool.Submit([&after] { after = 1; });
+  EXPECT_THROW(pool.Wait(), std::runtime_error);
+  EXPECT_EQ(after, 1);
+  pool.Wait();  // reported once
+  EXPECT_GE(TaskPool::Cores(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,12 +48,15 @@ FailingDelete::~FailingDelete() {
 
 }  // namespace kvl::testing
 
-// Stands in for the C library's unlink in this test program; every other
-// file is deleted as usual.
-extern "C" int unlink(const char* path) {
-  if (kvl::testing::Fails(path)) {
+// Stand in for the C library's unlink and unlinkat in this test program
+// (the drive deletes through a folder's descriptor); every other file is
+// deleted as usual.
+extern "C" int unlinkat(int folder, const char* path, int flags) {
+  if ((flags & AT_REMOVEDIR) == 0 && kvl::testing::Fails(path)) {
     errno = EPERM;
     return -1;
   }
-  return ::unlinkat(AT_FDCWD, path, 0);
+  return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
 }
+
+extern "C" int unlink(const char* path) { return unlinkat(AT_FDCWD, path, 0); }

@@ -34,7 +34,10 @@ class FakeHost : public platform::Host {
     form->Load();
     modeless.push_back(std::move(form));
   }
-  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return chosenFolder; }
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path& start) override {
+    chooserStart = start;
+    return chosenFolder;
+  }
 
   std::vector<std::string> messages;
   int eventsProcessed = 0;
@@ -44,6 +47,7 @@ class FakeHost : public platform::Host {
   std::function<void(platform::Form&, int)> onModalTick;
   std::vector<std::unique_ptr<platform::Form>> modeless;
   std::optional<std::filesystem::path> chosenFolder;
+  std::filesystem::path chooserStart;  // where the last folder chooser opened
 };
 
 }  // namespace kvl::testing

@@ -103,7 +103,9 @@ class ErrorHost : public kvl::platform::Host {
   void ProcessEvents() override {}
   void ShowModal(kvl::platform::Form& form) override { form.Close(); }
   void ShowModeless(std::unique_ptr<kvl::platform::Form>) override {}
-  std::optional<std::filesystem::path> ChooseFolder(const std::string&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
+    return std::nullopt;
+  }
 
   int messages = 0;
 };

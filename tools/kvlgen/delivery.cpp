@@ -43,13 +43,20 @@ class Emitter {
   void SetFile(OutFile* file) { file_ = file; }
   void Stored(int kind, const RecordPair& rp) {
     file_->Write(rp.delivered());
+    ++records_;
     if (expect_) (*expect_)[static_cast<std::size_t>(kind)].Write(kind == kHs ? rp.delivered() : rp.stored());
   }
-  void Other(std::string_view bytes) { file_->Write(bytes); }
+  // Whole records, each with its one line feed at the end.
+  void Other(std::string_view bytes) {
+    file_->Write(bytes);
+    records_ += std::count(bytes.begin(), bytes.end(), '\n');
+  }
+  long long records() const { return records_; }
 
  private:
   std::array<OutFile, 10>* expect_;
   OutFile* file_ = nullptr;
+  long long records_ = 0;
 };
 
 // One record buffer per kind.
@@ -369,7 +376,8 @@ std::string ClearEarlierDelivery(const std::string& dir) {
 
 }  // namespace
 
-std::string WriteDelivery(const Book& b, const std::string& outDir, const std::string& expectDir) {
+std::string WriteDelivery(const Book& b, const std::string& outDir, const std::string& expectDir,
+                          DeliveryCounts& counts) {
   const World& w = b.w;
   if (std::string e = ClearEarlierDelivery(outDir); !e.empty()) return e;
   std::array<OutFile, 10> expect;
@@ -432,13 +440,17 @@ std::string WriteDelivery(const Book& b, const std::string& outDir, const std::s
     if (++number == 3) {
       // One file that holds nothing.
       if (!file.Open(name(number, "SLOP")) || !file.Close()) return "cannot write " + file.path();
+      ++counts.files;
       ++number;
     }
     if (!file.Open(name(number, next->tag()))) return "cannot create " + file.path();
     emitter.SetFile(&file);
     while (!next->Done() && file.size() < target) next->Step(emitter);
+    counts.bytes += file.size();
     if (!file.Close()) return "cannot write " + file.path();
+    ++counts.files;
   }
+  counts.records = emitter.records();
   for (OutFile& f : expect)
     if (f.is_open() && !f.Close()) return "cannot write " + f.path();
   return "";

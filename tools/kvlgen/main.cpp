@@ -18,10 +18,14 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (a == "--version") {
+      std::puts("kvlgen " KVL_VERSION);
+      return 0;
+    }
   }
   const Parsed parsed = ParseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "kvlgen: %s\n%s", parsed.error.c_str(), kUsage);
+    std::fprintf(stderr, "kvlgen: %s; try --help\n", parsed.error.c_str());
     return 2;
   }
   const Options& o = *parsed.options;
@@ -37,11 +41,28 @@ int main(int argc, char** argv) {
   const World world = BuildWorld(o.seed, o.counts);
   const NameBook names = MakeNames(world);
   const Book book{world, names};
-  std::string error = WriteDelivery(book, o.out, o.expectDir);
+  DeliveryCounts counts;
+  std::string error = WriteDelivery(book, o.out, o.expectDir, counts);
   if (error.empty() && !o.outsideDir.empty()) error = WriteOutside(book, o.outsideDir);
   if (error.empty() && !o.outsideDir.empty()) error = WriteModelFiles(book, o.outsideDir);
   if (!error.empty()) {
     std::fprintf(stderr, "kvlgen: %s\n", error.c_str());
+    return 1;
+  }
+  // One line that says what was written where.
+  std::string summary = "kvlgen: wrote the delivery " + o.out + " (" + std::to_string(counts.files) + " files, " +
+                        std::to_string(counts.records) + " records, " + std::to_string(counts.bytes) + " bytes)";
+  if (!o.expectDir.empty()) summary += ", the raw files the download must store in " + o.expectDir;
+  if (!o.outsideDir.empty()) {
+    summary += ", the outside inputs";
+    for (std::size_t i = 0; i < kOutsideFiles.size(); ++i)
+      summary += (i == 0 ? " " : ", ") + std::string(kOutsideFiles[i]);
+    summary += " in " + o.outsideDir + " and the category model of the three surfaces in " + o.outsideDir +
+               "/OPTION1N";
+  }
+  summary += '\n';
+  if (std::fputs(summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "kvlgen: cannot write to standard output\n");
     return 1;
   }
   return 0;

@@ -46,12 +46,17 @@ Parsed ParseOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kUsage =
     "usage: kvlgen OUT [--seed N] [--size small|full | --scale F] [--expect DIR] [--outside DIR]\n"
+    "       kvlgen --help | --version\n"
     "  OUT            the delivery folder, created when missing\n"
     "  --seed N       another world of the same size (default 1)\n"
     "  --size S       small (default: a few hundred races) or full (the national scale)\n"
     "  --scale F      every count of the full size times F, 0 < F <= 1\n"
     "  --expect DIR   the raw files the set-up download must store from OUT\n"
-    "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside,\n"
-    "                 and the category model of the three surfaces in DIR/OPTION1N\n";
+    "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside\n"
+    "                 (RAOPTION1NNEW.dat, UMOPTION1NNEW.dat, KSOPTION1NNEW.dat, HNOPTION1NNEW.dat,\n"
+    "                 HSOPTION1NLONG.dat), and the category model of the three surfaces in\n"
+    "                 DIR/OPTION1N: give it the data folder, DRIVE/KVLQM7DPROJECT\n"
+    "Ends with one line on standard output saying what it wrote. Exit status: 0 done, 1 a file\n"
+    "could not be written, 2 a bad command line.\n";
 
 }  // namespace kvlgen

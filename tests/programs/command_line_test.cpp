@@ -1,0 +1,229 @@
+// The three programs' command lines as a script or a newcomer meets them:
+// versions, help, bad options, words with a display, --verbose, the drive
+// folder script and the generator's closing line.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "formats/files.h"
+#include "support/temp_dir.h"
+
+namespace kvl::app {
+namespace {
+
+namespace fs = std::filesystem;
+using kvl::testing::ReadBytes;
+using kvl::testing::TempDir;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+fs::path Built(const std::string& program) {
+  const char* dir = std::getenv("KVL_BINARY_DIR");
+  return fs::path(dir ? dir : ".") / program;
+}
+
+fs::path Source(const std::string& file) {
+  const char* dir = std::getenv("KVL_SOURCE_DIR");
+  return fs::path(dir ? dir : ".") / file;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `program` (a built program's name, or a path) with `args` through the
+// shell, `env` first (as `env` takes it); standard error goes to `err`, or
+// with `merged` into standard output, in the order written.
+Outcome RunProgram(const TempDir& dir, const std::string& program, const std::vector<std::string>& args,
+            const std::string& env = "", bool merged = false) {
+  const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+  const fs::path path = program.find('/') == std::string::npos ? Built(program) : fs::path(program);
+  std::string command = "env " + env + " timeout 60 " + Quote(path.string());
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " >" + Quote(out.string()) + (merged ? " 2>&1" : " 2>" + Quote(err.string())) + " </dev/null";
+  const int status = std::system(command.c_str());
+  Outcome o;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = ReadBytes(out);
+  if (!merged) o.err = ReadBytes(err);
+  return o;
+}
+
+std::string ProjectVersion() {
+  const std::string cmake = ReadBytes(Source("CMakeLists.txt"));
+  std::smatch m;
+  if (!std::regex_search(cmake, m, std::regex(R"(project\(kvl VERSION ([0-9.]+))"))) return "";
+  return m[1];
+}
+
+TEST(CommandLine, EveryProgramPrintsTheProjectsVersion) {
+  TempDir dir;
+  const std::string version = ProjectVersion();
+  ASSERT_FALSE(version.empty());
+  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen"}) {
+    const Outcome r = RunProgram(dir, program, {"--version"});
+    EXPECT_EQ(r.status, 0) << program;
+    EXPECT_EQ(r.out, program + " " + version + "\n");
+    EXPECT_EQ(r.err, "") << program;
+  }
+}
+
+TEST(CommandLine, TheHelpOffersWhatEachProgramTakesAndReads) {
+  TempDir dir;
+  const Outcome fetch = RunProgram(dir, "kvlfetch", {"--help"});
+  const Outcome prep = RunProgram(dir, "kvlprep", {"--help"});
+  ASSERT_EQ(fetch.status, 0);
+  ASSERT_EQ(prep.status, 0);
+  for (const std::string common :
+       {"--drive-c DIR", "--verbose", "--version", "--headless", "KVL_DRIVE_C", "\n  0  ", "\n  1  ", "\n  2  ",
+        "\n  3  "}) {
+    EXPECT_NE(fetch.out.find(common), std::string::npos) << common;
+    EXPECT_NE(prep.out.find(common), std::string::npos) << common;
+  }
+  // Only the download program has the replay client.
+  for (const std::string client : {"--delivery", "KVL_DELIVERY", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    EXPECT_NE(fetch.out.find(client), std::string::npos) << client;
+    EXPECT_EQ(prep.out.find(client), std::string::npos) << client;
+  }
+}
+
+TEST(CommandLine, ABadCommandLinePressesNothingAndPointsToTheHelp) {
+  TempDir dir;
+  const std::string drive = (dir.path() / "drive").string();
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"kvlprep", {"--drive-c", drive, "--bogus", "ra"}},
+      {"kvlprep", {"--drive-c", drive, "--delivery", drive, "ra"}},  // only the download takes a delivery
+      {"kvlprep", {"--drive-c", drive, "ra", "no-such-word"}},
+      {"kvlprep", {"--drive-c"}},
+      {"kvlfetch", {"--drive-c", drive, "--delivery"}},
+      {"kvlfetch", {"--drive-c", drive, "-x"}},
+      {"kvlgen", {(dir.path() / "gen").string(), "--bogus"}},
+      {"kvlgen", {}},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " " + a;
+    const Outcome r = RunProgram(dir, c.program, c.args);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_TRUE(r.err.starts_with(c.program + ": ")) << shown << ": " << r.err;
+    EXPECT_TRUE(r.err.ends_with("; try --help\n")) << shown << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(drive));
+  EXPECT_FALSE(fs::exists(dir.path() / "gen"));
+}
+
+// With a display the window opens only without words: the words of a
+// script run as they do headless. The display named here does not exist, so
+// a window would fail.
+TEST(CommandLine, WordsRunOnTheCommandLineWhenADisplayIsThere) {
+  TempDir dir;
+  const fs::path delivery = dir.path() / "delivery";
+  fs::create_directories(delivery);
+  const std::string env = "-u QT_QPA_PLATFORM -u KVL_DELIVERY -u WAYLAND_DISPLAY DISPLAY=:kvl-none XDG_CONFIG_HOME=" +
+                          Quote((dir.path() / "config").string());
+  const std::vector<std::string> args = {"--drive-c", (dir.path() / "drive").string(), "settings", "--delivery",
+                                         delivery.string()};
+  const Outcome r = RunProgram(dir, "kvlfetch", args, env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(dir.path() / "config" / "kvl" / "client.conf"), "delivery=" + delivery.string() + "\n");
+}
+
+TEST(CommandLine, VerboseNamesEachWordBeforeItRunsAndLeavesTheStatusTextsAlone) {
+  TempDir dir;
+  const fs::path drive = dir.path() / "drive";
+  ASSERT_EQ(RunProgram(dir, Source("scripts/new-drive.sh").string(), {drive.string()}).status, 0);
+  const std::vector<std::string> words = {"--drive-c", drive.string(), "ra", "ks", "calc"};
+  const Outcome plain = RunProgram(dir, "kvlprep", words);
+  std::vector<std::string> verboseWords = words;
+  verboseWords.insert(verboseWords.begin(), "--verbose");
+  const Outcome verbose = RunProgram(dir, "kvlprep", verboseWords);
+  const Outcome merged = RunProgram(dir, "kvlprep", verboseWords, "", /*merged=*/true);
+
+  // "calc" names a control of a form not open yet: its message, and status 1.
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out, "RA 終わり  0\nKS(騎手） 終わり  0\n");
+  EXPECT_EQ(plain.err, "kvlprep: no open form has calc\n");
+  EXPECT_EQ(verbose.status, 1);
+  EXPECT_EQ(verbose.out, plain.out);
+  EXPECT_EQ(verbose.err, "+ ra\n+ ks\n+ calc\n" + plain.err);
+  EXPECT_EQ(merged.out, "+ ra\nRA 終わり  0\n+ ks\nKS(騎手） 終わり  0\n+ calc\n" + plain.err);
+}
+
+TEST(CommandLine, NewDriveMakesTheDataFolderWithEverySubfolderTheStepsNeed) {
+  TempDir dir;
+  const fs::path drive = dir.path() / "drive";
+  const std::string script = Source("scripts/new-drive.sh").string();
+  ASSERT_EQ(RunProgram(dir, script, {drive.string()}).status, 0);
+  fs::create_directories(drive / "KVLQM7DPROJECT" / "OPTION1N");
+  kvl::testing::WriteBytes(drive / "KVLQM7DPROJECT" / "OPTION1N" / "KYOSOBA.dat", "kept");
+  ASSERT_EQ(RunProgram(dir, script, {drive.string()}).status, 0);  // again: what is there stays
+
+  namespace files = formats::files;
+  const std::string_view folders[] = {
+      files::kOptionFolder,      files::kHorseEntryFolder, files::kExFolder,          files::kJockeyRideFolder,
+      files::kJockeyCountsFolder, files::kDamFolder,        files::kDamDamBlockFolder, files::kDamDamTotalsFolder,
+      files::kHorseBlockFolder,  files::kHorseTotalsFolder, files::kSireBlockFolder,  files::kSireTotalsFolder};
+  std::vector<std::string> made;
+  for (const auto& e : fs::directory_iterator(drive / "KVLQM7DPROJECT")) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  std::vector<std::string> want;
+  for (std::string_view f : folders) {
+    f.remove_prefix(files::kDataFolder.size());
+    f.remove_suffix(1);
+    want.emplace_back(f);
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(made, want);
+  EXPECT_EQ(ReadBytes(drive / "KVLQM7DPROJECT" / "OPTION1N" / "KYOSOBA.dat"), "kept");
+  EXPECT_EQ(RunProgram(dir, script, {}).status, 2);
+}
+
+TEST(CommandLine, TheGeneratorEndsWithOneLineSayingWhatItWrote) {
+  TempDir dir;
+  const fs::path out = dir.path() / "delivery", outside = dir.path() / "outside";
+  const Outcome r = RunProgram(dir, "kvlgen", {out.string(), "--size", "small", "--outside", outside.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+  long long files = 0, records = 0, bytes = 0;
+  for (const auto& e : fs::directory_iterator(out)) {
+    const std::string content = ReadBytes(e.path());
+    ++files;
+    records += std::count(content.begin(), content.end(), '\n');
+    bytes += static_cast<long long>(content.size());
+  }
+  EXPECT_EQ(r.out.substr(0, r.out.find(',')),
+            "kvlgen: wrote the delivery " + out.string() + " (" + std::to_string(files) + " files");
+  EXPECT_NE(r.out.find(" " + std::to_string(records) + " records, " + std::to_string(bytes) + " bytes)"),
+            std::string::npos)
+      << r.out;
+  for (const std::string name :
+       {"RAOPTION1NNEW.dat", "UMOPTION1NNEW.dat", "KSOPTION1NNEW.dat", "HNOPTION1NNEW.dat", "HSOPTION1NLONG.dat"}) {
+    EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    EXPECT_TRUE(fs::exists(outside / name)) << name;
+  }
+  EXPECT_NE(r.out.find(" in " + outside.string() + " and "), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" in " + (outside / "OPTION1N").string() + "\n")) << r.out;
+  EXPECT_FALSE(fs::is_empty(outside / "OPTION1N"));
+}
+
+}  // namespace
+}  // namespace kvl::app
