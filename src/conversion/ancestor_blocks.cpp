@@ -42,19 +42,40 @@ std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers) {
   return out;
 }
 
-void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
+void BlocksByAncestor::Expect(std::string_view number, std::string_view umRecord) {
   auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
-  if (added) ancestors_.push_back({std::string(number), {}, {}, 0});
-  Ancestor& a = ancestors_[it->second];
-  ++a.count;
-  if (maxCounted_ > 0 && a.count > maxCounted_) {
-    AppendPerformanceBlock(umRecord, a.blocks);
-    return;
+  if (added) ancestors_.push_back({std::string(number), {}, {}, 0, 0, 0});
+  ancestors_[it->second].room += formats::PerformanceBlockBytes(umRecord);
+}
+
+void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
+  if (!laid_) {
+    // One buffer, sized once: no block text grows or moves.
+    std::size_t at = 0;
+    for (Ancestor& a : ancestors_) {
+      a.at = at;
+      at += a.room;
+    }
+    buffer_.resize(at);
+    laid_ = true;
   }
+  const auto it = index_.find(std::string(number));
+  if (it == index_.end()) return;
+  Ancestor& a = ancestors_[it->second];
+  block_.clear();
+  const bool counted = maxCounted_ == 0 || a.count < maxCounted_;
   // The values as a reader of the file gets them back, each block afresh.
-  formats::PerformanceValues block;
-  AppendPerformanceBlock(umRecord, a.blocks, block);
-  a.sums.Add(block);
+  formats::PerformanceValues values;
+  if (counted) {
+    AppendPerformanceBlock(umRecord, block_, values);
+  } else {
+    AppendPerformanceBlock(umRecord, block_);
+  }
+  if (a.blocks.size() + block_.size() > a.room) return;
+  std::copy(block_.begin(), block_.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(a.at + a.blocks.size()));
+  a.blocks = std::string_view(buffer_).substr(a.at, a.blocks.size() + block_.size());
+  ++a.count;
+  if (counted) a.sums.Add(values);
 }
 
 const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number) const {

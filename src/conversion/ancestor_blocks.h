@@ -28,31 +28,44 @@ std::vector<std::string> DistinctAscending(std::vector<prep::KeyText> numbers);
 // The blocks of the race horses gathered by the ancestor number that one
 // pedigree field holds: each ancestor's blocks in the order they were added,
 // as its block file holds them, and their column sums; the ancestors in the
-// order they first came.
+// order they first came. Two passes over the same horses: Expect for each,
+// which gives every ancestor its room in one buffer, then Add for each, in
+// the same order, which writes the block in its place.
 class BlocksByAncestor {
  public:
   struct Ancestor {
     std::string number;
-    std::string blocks;
+    std::string_view blocks;  // the blocks added so far
     // The sums of the first `maxCounted` blocks, each block's values as its
-    // text reads back.
+    // text reads back, taken as the block is written.
     formats::PerformanceValues sums;
-    std::int64_t count = 0;
+    std::int64_t count = 0;  // blocks added
+    std::size_t at = 0;      // its room in the buffer
+    std::size_t room = 0;
   };
 
   // Only the first `maxCounted` blocks of an ancestor count in its sums; all
   // of them when it is 0.
   explicit BlocksByAncestor(std::int64_t maxCounted = 0) : maxCounted_(maxCounted) {}
+  BlocksByAncestor(const BlocksByAncestor&) = delete;
+  BlocksByAncestor& operator=(const BlocksByAncestor&) = delete;
 
+  void Expect(std::string_view number, std::string_view umRecord);
+  // A block that was not expected (the horses changed between the passes)
+  // is left out.
   void Add(std::string_view number, std::string_view umRecord);
   // The ancestor of `number`; null when no horse has it.
   const Ancestor* Find(std::string_view number) const;
+  // Those expected; an ancestor none of whose blocks was added has none.
   const std::vector<Ancestor>& ancestors() const { return ancestors_; }
 
  private:
   std::int64_t maxCounted_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Ancestor> ancestors_;
+  std::string buffer_;  // every ancestor's blocks, each in its room
+  bool laid_ = false;
+  std::string block_;
 };
 
 // An emptied (or new) record file, open for writing from record 1.

@@ -138,11 +138,22 @@ Status DamDamRun::WriteBlocks() {
   form_.RecordCount = horses_;
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
+  // Read twice: the first pass gives each number its room, the second writes
+  // the blocks in place.
   Status stopped;
   std::string record;
-  for (std::int32_t n = 1; n <= horses_; ++n) {
-    if (Status read = horses->Read(n, record); !read) {
-      stopped = read;
+  std::int32_t read = 0;
+  for (; read < horses_; ++read) {
+    if (Status s = horses->Read(read + 1, record); !s) {
+      stopped = s;
+      break;
+    }
+    const std::string_view number = FieldText(record, kDamDamOfHorse);
+    if (usable_(number)) blocks_.Expect(number, record);
+  }
+  for (std::int32_t n = 1; n <= read; ++n) {
+    if (Status s = horses->Read(n, record); !s) {
+      stopped = s;
       break;
     }
     const std::string_view number = FieldText(record, kDamDamOfHorse);
@@ -159,7 +170,7 @@ Status DamDamRun::WriteBlocks() {
       return wrote;
   }
   for (const BlocksByAncestor::Ancestor& a : blocks_.ancestors()) {
-    if (std::binary_search(listed_.begin(), listed_.end(), a.number)) continue;
+    if (a.count == 0 || std::binary_search(listed_.begin(), listed_.end(), a.number)) continue;
     if (Status wrote = platform::AppendWholeFile(
             drive_, DosPath(files::kDamDamBlockFolder, files::IdFileName(a.number)), a.blocks);
         !wrote)

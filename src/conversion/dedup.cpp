@@ -18,8 +18,6 @@ namespace {
 using platform::DosPath;
 using platform::RecordFile;
 
-constexpr std::int64_t kHeldRawBytes = 64ll * 1024 * 1024;
-
 KeyText KeyOf(std::string_view record, std::span<const records::Field> key) {
   KeyText text;
   for (const records::Field& f : key) text.Append(FieldText(record, f));
@@ -86,9 +84,8 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   const std::size_t compared =
       row.comparedLength > 0 ? static_cast<std::size_t>(row.comparedLength) : KeyText::kCapacity;
   auto differ = [&](std::size_t a, std::size_t b) { return keys[a].Prefix(compared) != keys[b].Prefix(compared); };
-  // A small raw file is read whole for the chosen records, which come in key
-  // order, not file order: otherwise each is a read of its own.
-  if (raw->SizeBytes() <= kHeldRawBytes) (void)raw->Hold();
+  // The chosen records come in key order, not file order: the raw file's
+  // read-ahead windows follow them.
   auto take = [&](std::int32_t rawNumber) {
     const platform::Status read = raw->Read(rawNumber, record);
     failures.Note(read);

@@ -75,8 +75,20 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
     failures.Note(fits.status());
     if (fits) count = *fits;
   }
+  // Read twice: the first pass gives each sire its room, the second writes
+  // the blocks in place.
   std::string record;
+  std::vector<bool> unread(static_cast<std::size_t>(count) + 1, false);
   for (std::int32_t n = 1; n <= count; ++n) {
+    if (Status read = horses->Read(n, record); !read) {
+      failures.Note(read);
+      unread[static_cast<std::size_t>(n)] = true;
+      continue;
+    }
+    blocks.Expect(FieldText(record, kSireOfHorse), record);
+  }
+  for (std::int32_t n = 1; n <= count; ++n) {
+    if (unread[static_cast<std::size_t>(n)]) continue;
     if (Status read = horses->Read(n, record); !read) {
       failures.Note(read);
       continue;
@@ -113,7 +125,9 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
   form.RecordCount = horses;
   // The file of a sire that is not listed is only added to.
   for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
-    if (std::binary_search(sireList.begin(), sireList.end(), sire.number) || !usable(sire.number)) continue;
+    if (sire.count == 0 || std::binary_search(sireList.begin(), sireList.end(), sire.number) ||
+        !usable(sire.number))
+      continue;
     failures.Note(
         platform::AppendWholeFile(drive, DosPath(files::kSireBlockFolder, files::IdFileName(sire.number)), sire.blocks),
         files::kSireBlockFolder);

@@ -4,7 +4,10 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "platform/record_file.h"
 #include "platform/table_size.h"
 #include "prep/failure_log.h"
@@ -21,11 +25,12 @@
 #include "records/se.h"
 #include "records/sk.h"
 
-// The entity files are built in memory in one pass over the source, with an
-// index from identifier to file and from entry to its stored records, and
-// each file is then written once: the same records in the same places as
-// inserting the source records one at a time into files read back for every
-// insertion.
+// One pass over the source builds, with an index from identifier to file and
+// from entry to its stored records, which source record each place of each
+// entity file holds (record numbers, not the records); each file is then
+// written once, its records gathered from the source in batches: the same
+// records in the same places as inserting the source records one at a time
+// into files read back for every insertion.
 //
 // Failure points, each with its consequence:
 // - a missing list: no entity file is touched; the source is still counted;
@@ -33,7 +38,8 @@
 //   writer is reported and used as it is;
 // - a source with more records than the tables hold counts as empty, reported;
 // - a source that cannot be opened counts as empty; a source record that
-//   cannot be read is copied nowhere (never the record before it), reported;
+//   cannot be read, in the pass or when gathered, is copied nowhere (never
+//   the record before it), reported;
 // - an entity file that cannot be opened, written or cut is left as it was,
 //   missing or short: reported unless the folder is missing, which the main
 //   form names;
@@ -64,28 +70,6 @@ constexpr records::Field kEntryOfHorse[] = {se::kRaceYear, se::kRaceMonthDay, se
 constexpr records::Field kEntryOfJockey[] = {se::kRaceYear, se::kRaceMonthDay, se::kRaceNumber, se::kHorseNumber,
                                              se::kJockeyCode};
 constexpr records::Field kEntryOfOffspring[] = {sk::kHorseId};
-
-// The source records that some file holds, in blocks that never move.
-class RecordArena {
- public:
-  explicit RecordArena(int length) : length_(static_cast<std::size_t>(length)) {}
-
-  std::int32_t Add(std::string_view record) {
-    if (count_ % kPerBlock == 0) blocks_.emplace_back().reserve(kPerBlock * length_);
-    blocks_.back().append(record.substr(0, length_));
-    return count_++;
-  }
-  std::string_view operator[](std::int32_t r) const {
-    const auto at = static_cast<std::size_t>(r);
-    return std::string_view(blocks_[at / kPerBlock]).substr((at % kPerBlock) * length_, length_);
-  }
-
- private:
-  static constexpr std::size_t kPerBlock = 4096;
-  std::size_t length_;
-  std::vector<std::string> blocks_;
-  std::int32_t count_ = 0;
-};
 
 // FNV-1a, folded so that the low bits see every byte.
 std::uint64_t HashBytes(std::uint64_t h, std::string_view bytes) {
@@ -149,11 +133,13 @@ struct EntityFile {
   std::int32_t last = -1;
 };
 
-// Record j of an entity file: the arena record it holds now, the next record
-// of the file, and the next record of the file with the same entry.
+// Record j of an entity file: the source record it holds now and that
+// record's creation date (none when it is not a number), the next record of
+// the file, and the next record of the file with the same entry.
 struct Slot {
   std::int32_t record;
   std::int32_t file;
+  std::optional<std::int32_t> made;
   std::int32_t next = -1;
   std::int32_t nextSame = -1;
 };
@@ -167,7 +153,15 @@ struct Head {
 
 class SplitBuilder {
  public:
-  explicit SplitBuilder(const SplitRow& row) : row_(row), arena_(row.recordLength) {}
+  explicit SplitBuilder(const SplitRow& row) : row_(row) {
+    for (const records::Field& f : row.entry) entryWidth_ += static_cast<std::size_t>(f.width);
+  }
+
+  // The bytes each record taken keeps: its slot, up to four index places and
+  // the texts of its entry.
+  std::int64_t BytesPerRecord() const {
+    return static_cast<std::int64_t>(sizeof(Slot) + 4 * sizeof(Head) + entryWidth_);
+  }
 
   // Between the last List and the first Take: at most `records` will be
   // taken. The indexes are sized once, never more than half full.
@@ -176,6 +170,7 @@ class SplitBuilder {
     for (const auto& [id, file] : byId_) ids_.Add(id, file);
     heads_.assign(std::bit_ceil(2 * static_cast<std::size_t>(records) + 2), Head{});
     slots_.reserve(static_cast<std::size_t>(records));
+    entries_.reserve(static_cast<std::size_t>(records) * entryWidth_);
   }
 
   std::vector<EntityFile>& files() { return files_; }
@@ -187,21 +182,29 @@ class SplitBuilder {
     if (byId_.try_emplace(id, static_cast<std::int32_t>(files_.size())).second) files_.push_back(EntityFile{id});
   }
 
-  void Take(std::string_view record) {
+  // Source record `number` is `record`.
+  void Take(std::int32_t number, std::string_view record) {
     const std::int32_t file = ids_.Find(FieldText(record, row_.entity));
-    if (file >= 0) Insert(file, arena_.Add(record));
+    if (file >= 0) Insert(file, number, record);
   }
 
-  template <typename Visit>
-  void ForEachRecord(const EntityFile& file, Visit visit) const {
-    for (std::int32_t s = file.first; s >= 0; s = slots_[static_cast<std::size_t>(s)].next)
-      if (!visit(arena_[slots_[static_cast<std::size_t>(s)].record])) return;
-  }
+  // The source record of slot `s` and the slot after it in its file (-1 at
+  // the end).
+  std::int32_t RecordOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].record; }
+  std::int32_t NextOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].next; }
 
  private:
-  bool SameEntry(std::string_view a, std::string_view b) const {
-    for (const records::Field& f : row_.entry)
-      if (FieldText(a, f) != FieldText(b, f)) return false;
+  // The texts of the entry fields, each as wide as its field.
+  std::string_view EntryOf(std::int32_t slot) const {
+    return std::string_view(entries_).substr(static_cast<std::size_t>(slot) * entryWidth_, entryWidth_);
+  }
+  bool SameEntry(std::string_view stored, std::string_view record) const {
+    std::size_t at = 0;
+    for (const records::Field& f : row_.entry) {
+      const auto width = static_cast<std::size_t>(f.width);
+      if (stored.substr(at, width) != FieldText(record, f)) return false;
+      at += width;
+    }
     return true;
   }
 
@@ -221,21 +224,25 @@ class SplitBuilder {
       if (head.slot < 0) return at;
       if (head.tag != tag) continue;
       const Slot& slot = slots_[static_cast<std::size_t>(head.slot)];
-      if (slot.file == file && SameEntry(arena_[slot.record], record)) return at;
+      if (slot.file == file && SameEntry(EntryOf(head.slot), record)) return at;
     }
   }
 
   // A stored record is replaced when it is not newer than the one in hand;
   // a creation date that is not a number makes it count as older.
-  bool Replaces(std::string_view record, std::string_view stored) const {
-    const auto made = platform::ToInt32(FieldText(record, row_.madeDate));
-    const auto was = platform::ToInt32(FieldText(stored, row_.madeDate));
+  static bool Replaces(std::optional<std::int32_t> made, std::optional<std::int32_t> was) {
     return !made || !was || *made >= *was;
   }
 
-  std::int32_t Append(std::int32_t file, std::int32_t record) {
+  std::int32_t Append(std::int32_t file, std::int32_t number, std::string_view record,
+                      std::optional<std::int32_t> made) {
     const auto s = static_cast<std::int32_t>(slots_.size());
-    slots_.push_back(Slot{record, file});
+    slots_.push_back(Slot{number, file, made});
+    for (const records::Field& f : row_.entry) {
+      const std::string_view text = FieldText(record, f);
+      entries_.append(text);
+      entries_.append(static_cast<std::size_t>(f.width) - text.size(), ' ');
+    }
     EntityFile& f = files_[static_cast<std::size_t>(file)];
     if (f.last >= 0) slots_[static_cast<std::size_t>(f.last)].next = s;
     if (f.first < 0) f.first = s;
@@ -243,30 +250,32 @@ class SplitBuilder {
     return s;
   }
 
-  void Insert(std::int32_t file, std::int32_t record) {
-    const std::string_view bytes = arena_[record];
-    const std::uint64_t hash = Hash(file, bytes);
-    const std::size_t at = Place(file, bytes, hash);
+  void Insert(std::int32_t file, std::int32_t number, std::string_view record) {
+    const std::uint64_t hash = Hash(file, record);
+    const std::size_t at = Place(file, record, hash);
+    const auto made = platform::ToInt32(FieldText(record, row_.madeDate));
     if (heads_[at].slot < 0) {
-      heads_[at] = Head{Append(file, record), static_cast<std::uint32_t>(hash >> 32)};
+      heads_[at] = Head{Append(file, number, record, made), static_cast<std::uint32_t>(hash >> 32)};
       return;
     }
     std::int32_t s = heads_[at].slot;
     for (;;) {
       Slot& slot = slots_[static_cast<std::size_t>(s)];
-      if (Replaces(bytes, arena_[slot.record])) {
-        slot.record = record;
+      if (Replaces(made, slot.made)) {
+        slot.record = number;
+        slot.made = made;
         return;
       }
       if (slot.nextSame < 0) break;
       s = slot.nextSame;
     }
-    const std::int32_t added = Append(file, record);
+    const std::int32_t added = Append(file, number, record, made);
     slots_[static_cast<std::size_t>(s)].nextSame = added;
   }
 
   const SplitRow& row_;
-  RecordArena arena_;
+  std::size_t entryWidth_ = 0;
+  std::string entries_;  // the entry texts of slot s at s x entryWidth_
   std::vector<EntityFile> files_;
   std::unordered_map<std::string, std::int32_t> byId_;    // exact identifier -> file
   IdIndex ids_;                                           // the same, for the scan
@@ -274,24 +283,138 @@ class SplitBuilder {
   std::vector<Head> heads_;  // open addressing: the first slot of each file and entry
 };
 
-// Writes one entity file from record 1. It is rewritten in place and cut
-// after its last record: the bytes of a file deleted and written anew,
-// without freeing and allocating every block again.
-void WriteEntityFile(platform::Drive& drive, const SplitRow& row, const SplitBuilder& builder,
-                     const EntityFile& file, FailureLog& failures) {
-  auto out = RecordFile::Open(drive, DosPath(row.folder, files::IdFileName(file.id)), row.recordLength);
-  failures.Note(out.status(), row.folder);
-  if (!out) return;
-  std::int64_t n = 0;
-  builder.ForEachRecord(file, [&](std::string_view record) {
-    const Status wrote = out->Write(n + 1, record);
-    failures.Note(wrote, row.folder);
-    if (wrote) ++n;
-    return wrote.ok();
-  });
-  failures.Note(out->Truncate(n), row.folder);
-  failures.Note(out->Close(), row.folder);
-}
+// The entity files written in list order, each from record 1, rewritten in
+// place and cut after its last record: the bytes of a file deleted and
+// written anew, without freeing and allocating every block again. Their
+// records are gathered from the source a batch at a time (a bounded buffer,
+// however large the source): the batch's record numbers in source order,
+// records near each other read in one positioned read.
+class EntityWriter {
+ public:
+  EntityWriter(platform::Drive& drive, const SplitRow& row, FailureLog& failures)
+      : drive_(drive), row_(row), failures_(failures), length_(static_cast<std::size_t>(row.recordLength)) {}
+
+  void WriteAll(const SplitBuilder& builder, std::span<const EntityFile> files, RecordFile* source,
+                std::size_t batchBytes) {
+    const std::size_t perBatch = std::max<std::size_t>(1, batchBytes / length_);
+    std::size_t f = 0;
+    std::int32_t s = files.empty() ? -1 : files[0].first;
+    while (f < files.size()) {
+      // The next records in writing order, with the files they end or begin.
+      batch_.clear();
+      while (f < files.size() && batch_.size() < perBatch) {
+        if (s < 0) {
+          batch_.push_back(Wanted{static_cast<std::int32_t>(f), 0});  // the file is done
+          if (++f < files.size()) s = files[f].first;
+          continue;
+        }
+        batch_.push_back(Wanted{static_cast<std::int32_t>(f), builder.RecordOf(s)});
+        s = builder.NextOf(s);
+      }
+      Gather(source);
+      std::size_t at = 0;
+      for (const Wanted& w : batch_) {
+        if (w.file != open_) Begin(files[static_cast<std::size_t>(w.file)], w.file);
+        if (w.record == 0) {
+          End();
+        } else if (got_[at / length_]) {
+          Put(std::string_view(records_).substr(at, length_));
+        }
+        at += length_;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::int64_t kGapBytes = 8 << 10;  // read through, not read apart
+  static constexpr std::int64_t kRunBytes = 1 << 20;
+
+  struct Wanted {
+    std::int32_t file;
+    std::int32_t record;  // 0: the end of the file
+  };
+
+  // The batch's records into records_, each at its place in the batch.
+  void Gather(RecordFile* source) {
+    records_.resize(batch_.size() * length_);
+    got_.assign(batch_.size(), false);
+    order_.clear();
+    for (std::size_t i = 0; i < batch_.size(); ++i)
+      if (batch_[i].record > 0) order_.push_back(static_cast<std::uint32_t>(i));
+    if (source == nullptr) return;
+    std::sort(order_.begin(), order_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return batch_[a].record < batch_[b].record; });
+    const auto length = static_cast<std::int64_t>(length_);
+    for (std::size_t i = 0; i < order_.size();) {
+      const std::int32_t first = batch_[order_[i]].record;
+      std::size_t j = i + 1;
+      while (j < order_.size()) {
+        const std::int32_t next = batch_[order_[j]].record;
+        const std::int32_t last = batch_[order_[j - 1]].record;
+        if ((next - last - 1) * length > kGapBytes || (next - first + 1) * length > kRunBytes) break;
+        ++j;
+      }
+      const std::int32_t last = batch_[order_[j - 1]].record;
+      run_.resize(static_cast<std::size_t>(last - first + 1) * length_);
+      auto read = source->ReadRun(first, last - first + 1, run_.data());
+      if (!read) {
+        failures_.Note(read.status());
+      } else if (first + *read <= last) {
+        failures_.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
+      }
+      const std::int64_t whole = read ? *read : 0;
+      for (; i < j; ++i) {
+        const std::uint32_t k = order_[i];
+        const std::int64_t r = batch_[k].record - first;
+        if (r >= whole) continue;
+        std::memcpy(records_.data() + k * length_, run_.data() + static_cast<std::size_t>(r) * length_, length_);
+        got_[k] = true;
+      }
+    }
+  }
+
+  void Begin(const EntityFile& file, std::int32_t index) {
+    open_ = index;
+    written_ = 0;
+    out_ = RecordFile::Open(drive_, DosPath(row_.folder, files::IdFileName(file.id)), row_.recordLength);
+    failures_.Note(out_.status(), row_.folder);
+    writing_ = out_.ok();
+  }
+
+  // After a failed write the file gets nothing more.
+  void Put(std::string_view record) {
+    if (!writing_) return;
+    const Status wrote = out_->Write(written_ + 1, record);
+    failures_.Note(wrote, row_.folder);
+    if (wrote) {
+      ++written_;
+    } else {
+      writing_ = false;
+    }
+  }
+
+  void End() {
+    if (out_) {
+      failures_.Note(out_->Truncate(written_), row_.folder);
+      failures_.Note(out_->Close(), row_.folder);
+    }
+    open_ = -1;
+  }
+
+  platform::Drive& drive_;
+  const SplitRow& row_;
+  FailureLog& failures_;
+  std::size_t length_;
+  std::vector<Wanted> batch_;
+  std::vector<std::uint32_t> order_;  // the batch's records in source order
+  std::string records_;
+  std::vector<bool> got_;
+  std::string run_;
+  std::int32_t open_ = -1;
+  platform::Result<RecordFile> out_ = Status::Fail("");
+  bool writing_ = false;
+  std::int64_t written_ = 0;
+};
 
 }  // namespace
 
@@ -334,7 +457,7 @@ const SplitRow kDamSplit = {
     .undone = "この母の産駒ファイルは書かれていません",
 };
 
-void RunSplit(StepContext& context, const SplitRow& row) {
+void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes) {
   platform::Drive& drive = context.drive;
   FailureLog failures(drive);
   SplitBuilder builder(row);
@@ -352,10 +475,9 @@ void RunSplit(StepContext& context, const SplitRow& row) {
   auto source = RecordFile::Open(drive, DosPath(row.source), row.recordLength);
   failures.Note(source.status());
   if (source) {
-    // Every record may take a slot, up to four index places and its bytes.
-    const Status fits = platform::CheckTableSize(
-        source->Count(), platform::TableLimit(sizeof(Slot) + 4 * sizeof(Head) + row.recordLength),
-        DosPath(row.source).Spelling());
+    // Every record may take a slot, up to four index places and its entry.
+    const Status fits = platform::CheckTableSize(source->Count(), platform::TableLimit(builder.BytesPerRecord()),
+                                                 DosPath(row.source).Spelling());
     failures.Note(fits);
     if (fits) count = static_cast<std::int32_t>(source->Count());
   }
@@ -364,12 +486,13 @@ void RunSplit(StepContext& context, const SplitRow& row) {
   for (std::int32_t i = 1; i <= count; ++i) {
     const Status read = source->Read(i, record);
     failures.Note(read);
-    if (read) builder.Take(record);
+    if (read) builder.Take(i, record);
     context.LetWindowSystemWork();
   }
-  if (source) (void)source->Close();  // read only
 
-  for (const EntityFile& file : builder.files()) WriteEntityFile(drive, row, builder, file, failures);
+  EntityWriter writer(drive, row, failures);
+  writer.WriteAll(builder, builder.files(), source ? &*source : nullptr, batchBytes);
+  if (source) (void)source->Close();  // read only
 
   context.SetStatus(platform::StatusText(row.caption, count));
   failures.Report(context);

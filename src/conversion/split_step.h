@@ -3,6 +3,7 @@
 // a row.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -40,7 +41,10 @@ extern const SplitRow kDamSplit;     // "SK/HN"
 // An identifier that cannot be a file name, or whose name differs only in
 // letter case from one listed before it, gets no file and is reported.
 // The status shows the caption and the source's record count.
-void RunSplit(prep::StepContext& context, const SplitRow& row);
+// The entity files' records are gathered from the source in batches of
+// about `batchBytes`.
+inline constexpr std::size_t kSplitBatchBytes = std::size_t{64} << 20;
+void RunSplit(prep::StepContext& context, const SplitRow& row, std::size_t batchBytes = kSplitBatchBytes);
 
 void HorseSplitStep(prep::StepContext& context, FormStorage& form);
 void JockeySplitStep(prep::StepContext& context, FormStorage& form);

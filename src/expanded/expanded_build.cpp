@@ -195,15 +195,14 @@ bool IsCentralCourse(std::string_view entry) {
   return course >= "01" && course <= "10";
 }
 
-// Rewrites one horse's file: emptied first, then one record per whole
-// entry, in one write.
+// Rewrites one horse's file in place: one record per whole entry, in one
+// write, the file cut after it.
 void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const Tables& t, const std::string& horseId,
                  prep::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
   Drive& drive = context.drive;
   const DosPath exPath(files::kExFolderDoubled, files::ExFileName(horseId));
-  // Deleted rather than truncated: a file system may write a truncated
-  // file's new content through at once.
-  (void)drive.Delete(exPath);
+  // Not deleted first: deleting waits on the pages just written, and a new
+  // file costs its blocks anew.
   auto exFile = platform::TextWriter::Create(drive, exPath);
   if (!exFile) {
     failures.Note(exFile.status(), files::kExFolder);

@@ -125,6 +125,13 @@ void AppendPerformanceBlock(std::string_view r, std::string& out, PerformanceVal
   ValuesOfTexts(t, mayHoldQuotes, values);
 }
 
+std::size_t PerformanceBlockBytes(std::string_view r) {
+  const BlockTexts t = TextsOf(r);
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) bytes += t[i].size() + (i % 6 == 5 ? 4 : 3);  // quotes, end
+  return bytes;
+}
+
 PerformanceValues PerformanceValuesOf(std::string_view r) {
   PerformanceValues values;
   ValuesOfTexts(TextsOf(r), r.find('"') != std::string_view::npos, values);

@@ -57,6 +57,9 @@ inline constexpr int kJumpEarnedPrizeValue = 174;
 // the blocks of a file stay aligned.
 void AppendPerformanceBlock(std::string_view umRecord, std::string& out);
 
+// The bytes of the block of a stored race-horse record, without writing it.
+std::size_t PerformanceBlockBytes(std::string_view umRecord);
+
 // The values a reader of the block of `umRecord` gets back from the file,
 // without writing and reading it.
 PerformanceValues PerformanceValuesOf(std::string_view umRecord);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/messages.h"
 #include "platform/table_size.h"
@@ -15,6 +17,10 @@ namespace kvl::platform {
 
 namespace {
 constexpr std::size_t kWindow = 256 * 1024;
+// Records chosen in key order come from several places of the file by turns
+// (entries of one day at every racecourse): a window for each keeps every
+// byte read about once.
+constexpr std::size_t kWindows = 8;
 constexpr std::size_t kPendingLimit = 1024 * 1024;
 
 bool PreadAll(int fd, char* out, std::size_t size, std::int64_t offset, std::size_t& got) {
@@ -96,12 +102,13 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     length_ = other.length_;
     size_ = other.size_;
     spelling_ = std::move(other.spelling_);
-    cache_ = std::move(other.cache_);
-    cacheStart_ = other.cacheStart_;
+    windows_ = std::move(other.windows_);
+    lastWindow_ = other.lastWindow_;
+    useClock_ = other.useClock_;
     lastRead_ = other.lastRead_;
     pending_ = std::move(other.pending_);
     pendingStart_ = other.pendingStart_;
-    other.cache_.clear();
+    other.windows_.clear();
     other.pending_.clear();
   }
   return *this;
@@ -126,19 +133,59 @@ Status RecordFile::Flush() {
   return Status::Ok();
 }
 
+Status RecordFile::Fill(Window& window, std::int64_t start, std::size_t size) {
+  // Writes still pending there reach the file first.
+  if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
+      pendingStart_ < start + static_cast<std::int64_t>(size)) {
+    if (Status s = Flush(); !s) return s;
+  }
+  window.bytes.resize(size);
+  window.start = start;
+  std::size_t got = 0;
+  if (!PreadAll(fd_, window.bytes.data(), size, start, got)) {
+    window.bytes.clear();
+    return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
+  }
+  window.bytes.resize(got);
+  window.used = ++useClock_;
+  return Status::Ok();
+}
+
+// The window holding the record at byte `start`. A window ends on a record
+// boundary or with the file as it was when filled: a record that runs past
+// it is taken from it only when it still ends with the file.
+const RecordFile::Window* RecordFile::WindowWith(std::int64_t start) {
+  auto holds = [&](const Window& w) {
+    const std::int64_t end = w.start + static_cast<std::int64_t>(w.bytes.size());
+    return start >= w.start && start < end && (start + length_ <= end || end >= size_);
+  };
+  if (lastWindow_ < windows_.size() && holds(windows_[lastWindow_])) return &windows_[lastWindow_];
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    if (holds(windows_[i])) {
+      lastWindow_ = i;
+      return &windows_[i];
+    }
+  }
+  return nullptr;
+}
+
+// The windows must not show bytes that are no longer the file's.
+void RecordFile::Forget(std::int64_t from, std::int64_t to) {
+  for (Window& w : windows_) {
+    if (from < w.start + static_cast<std::int64_t>(w.bytes.size()) && w.start < to) {
+      w.bytes.clear();
+      w.used = 0;
+    }
+  }
+}
+
 Status RecordFile::Hold() {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (Status s = Flush(); !s) return s;
   if (Status fits = CheckTableSize(Count(), TableLimit(length_), spelling_); !fits) return fits;
-  cache_.resize(static_cast<std::size_t>(size_));
-  std::size_t got = 0;
-  if (!PreadAll(fd_, cache_.data(), cache_.size(), 0, got)) {
-    cache_.clear();
-    return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
-  }
-  cache_.resize(got);
-  cacheStart_ = 0;
-  return Status::Ok();
+  windows_.resize(1);
+  lastWindow_ = 0;
+  return Fill(windows_[0], 0, static_cast<std::size_t>(size_));
 }
 
 Status RecordFile::Read(std::int64_t n, std::string& record) {
@@ -151,32 +198,58 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
       pendingStart_ < start + length_) {
     if (Status s = Flush(); !s) return s;
   }
-  const bool inCache = start >= cacheStart_ && start + length_ <= cacheStart_ + static_cast<std::int64_t>(cache_.size());
-  if (!inCache && n == lastRead_ + 1 && start < size_) {
-    // No larger than the rest of the file: the window is cleared to its size
-    // first, and most files a step opens are a few records long.
-    cache_.resize(std::max(len, std::min(kWindow, static_cast<std::size_t>(size_ - start))));
-    std::size_t got = 0;
-    if (!PreadAll(fd_, cache_.data(), cache_.size(), start, got)) {
-      cache_.clear();
-      return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
+  if (start >= size_) return Status::Ok();
+  const std::int64_t previous = std::exchange(lastRead_, n);
+  const Window* window = WindowWith(start);
+  if (window == nullptr) {
+    // Any miss fills the window of the run of records holding n: the same
+    // runs whatever the order of the reads, each no larger than the rest of
+    // the file (most files a step opens are a few records long). Reading
+    // on past a window leaves it behind; otherwise the least recently used
+    // window is the one refilled.
+    const std::int64_t perWindow = std::max<std::int64_t>(1, static_cast<std::int64_t>(kWindow) / length_);
+    const std::int64_t from = (n - 1) / perWindow * perWindow * length_;
+    const auto size = static_cast<std::size_t>(std::min(perWindow * length_, size_ - from));
+    std::size_t refilled = lastWindow_;
+    if (n != previous + 1 || refilled >= windows_.size()) {
+      if (windows_.size() < kWindows) {
+        refilled = windows_.size();
+        windows_.emplace_back();
+      } else {
+        refilled = 0;
+        for (std::size_t i = 1; i < windows_.size(); ++i)
+          if (windows_[i].used < windows_[refilled].used) refilled = i;
+      }
     }
-    cache_.resize(got);
-    cacheStart_ = start;
+    lastWindow_ = refilled;
+    if (Status s = Fill(windows_[refilled], from, size); !s) return s;
+    window = WindowWith(start);
   }
-  lastRead_ = n;
-  // The window ends on no record boundary: a record that runs past it is
-  // taken from the window only when the window ends with the file.
-  const std::int64_t cacheEnd = cacheStart_ + static_cast<std::int64_t>(cache_.size());
-  if (start >= cacheStart_ && start < cacheEnd && (start + length_ <= cacheEnd || cacheEnd >= size_)) {
-    const auto from = static_cast<std::size_t>(start - cacheStart_);
-    std::memcpy(record.data(), cache_.data() + from, std::min(len, cache_.size() - from));
+  if (window != nullptr) {
+    windows_[lastWindow_].used = ++useClock_;
+    const auto at = static_cast<std::size_t>(start - window->start);
+    std::memcpy(record.data(), window->bytes.data() + at, std::min(len, window->bytes.size() - at));
     return Status::Ok();
   }
-  if (start >= size_) return Status::Ok();
+  // The file got shorter than it was when opened.
   std::size_t got = 0;
   if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   return Status::Ok();
+}
+
+Result<std::int64_t> RecordFile::ReadRun(std::int64_t first, std::int64_t count, char* out) {
+  if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
+  if (first < 1 || count < 0) return Status::Fail("レコード番号が正しくありません: " + spelling_);
+  const std::int64_t start = (first - 1) * length_;
+  const std::int64_t bytes = count * length_;
+  if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
+      pendingStart_ < start + bytes) {
+    if (Status s = Flush(); !s) return s;
+  }
+  std::size_t got = 0;
+  if (!PreadAll(fd_, out, static_cast<std::size_t>(bytes), start, got))
+    return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
+  return static_cast<std::int64_t>(got) / length_;
 }
 
 Status RecordFile::Write(std::int64_t n, std::string_view record) {
@@ -191,8 +264,7 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
   const std::size_t at = pending_.size();
   pending_.resize(at + len, ' ');
   std::memcpy(pending_.data() + at, record.data(), std::min(len, record.size()));
-  // The read-ahead window must not show the old bytes.
-  if (start < cacheStart_ + static_cast<std::int64_t>(cache_.size()) && cacheStart_ < start + length_) cache_.clear();
+  Forget(start, start + length_);
   if (pending_.size() >= kPendingLimit) return Flush();
   return Status::Ok();
 }
@@ -205,7 +277,7 @@ Status RecordFile::Truncate(std::int64_t count) {
   if (Status s = Flush(); !s) return s;
   if (::ftruncate(fd_, bytes) != 0) return Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   size_ = bytes;
-  if (cacheStart_ + static_cast<std::int64_t>(cache_.size()) > bytes) cache_.clear();
+  Forget(bytes, std::numeric_limits<std::int64_t>::max());
   return Status::Ok();
 }
 
@@ -214,7 +286,7 @@ Status RecordFile::Close() {
   Status s = Flush();
   if (::close(fd_) != 0 && s.ok()) s = Status::Fail(WriteFailed(spelling_, SystemReason(errno)));
   fd_ = -1;
-  cache_.clear();
+  windows_.clear();
   return s;
 }
 

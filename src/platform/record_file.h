@@ -1,11 +1,13 @@
 // Fixed-length record files: record n (from 1) at byte (n - 1) x length, no
-// header, no separator. Sequential reads and writes are buffered; a record
-// read past the end of the file comes back padded with blanks.
+// header, no separator. Reads go through a few read-ahead windows and
+// sequential writes are buffered; a record read past the end of the file
+// comes back padded with blanks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/drive.h"
 #include "platform/status.h"
@@ -38,6 +40,10 @@ class RecordFile {
   // Record n into `record` (resized to the record length). Bytes beyond the
   // end of the file read as blanks.
   Status Read(std::int64_t n, std::string& record);
+  // Records first to first + count - 1 into `out` (count x length bytes) in
+  // one read, past the windows: for a step that orders its reads itself.
+  // The whole records read; fewer when the file ends before.
+  Result<std::int64_t> ReadRun(std::int64_t first, std::int64_t count, char* out);
   // Writes `record` (cut or blank-padded to the length) as record n.
   Status Write(std::int64_t n, std::string_view record);
   // Cuts the file after record `count`. Rewriting a file in place and then
@@ -53,14 +59,25 @@ class RecordFile {
  private:
   RecordFile(int fd, int length, std::int64_t size, std::string spelling);
   Status Flush();
+  // A read-ahead window: the file's bytes from `start`.
+  struct Window {
+    std::string bytes;
+    std::int64_t start = 0;
+    std::uint64_t used = 0;
+  };
+  const Window* WindowWith(std::int64_t start);
+  Status Fill(Window& window, std::int64_t start, std::size_t size);
+  void Forget(std::int64_t from, std::int64_t to);
 
   int fd_ = -1;
   int length_ = 0;
   std::int64_t size_ = 0;  // the bytes in the file, pending writes not counted
   std::string spelling_;
-  // Read-ahead window for sequential reads.
-  std::string cache_;
-  std::int64_t cacheStart_ = 0;
+  // Read-ahead windows, each a whole run of records; the one of the last read
+  // first.
+  std::vector<Window> windows_;
+  std::size_t lastWindow_ = 0;
+  std::uint64_t useClock_ = 0;
   std::int64_t lastRead_ = -1;
   // Pending sequential writes.
   std::string pending_;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pedigree_fixture.h"
 
@@ -27,11 +29,15 @@ std::string BlockOf(int firsts) {
   return block;
 }
 
+// Both passes over the same horses.
+void Gather(BlocksByAncestor& blocks, const std::vector<std::pair<std::string, std::string>>& horses) {
+  for (const auto& [number, record] : horses) blocks.Expect(number, record);
+  for (const auto& [number, record] : horses) blocks.Add(number, record);
+}
+
 TEST(BlocksByAncestor, GathersEachAncestorsBlocksInOrderWithTheirSums) {
   BlocksByAncestor blocks;
-  blocks.Add("B", Horse(1));
-  blocks.Add("A", Horse(2));
-  blocks.Add("B", Horse(4));
+  Gather(blocks, {{"B", Horse(1)}, {"A", Horse(2)}, {"B", Horse(4)}});
   ASSERT_EQ(blocks.ancestors().size(), 2u);
   EXPECT_EQ(blocks.ancestors()[0].number, "B");
   const BlocksByAncestor::Ancestor* b = blocks.Find("B");
@@ -47,7 +53,7 @@ TEST(BlocksByAncestor, GathersEachAncestorsBlocksInOrderWithTheirSums) {
 // All blocks stay in the file; only the first ones up to the bound count.
 TEST(BlocksByAncestor, OnlyTheFirstBlocksUpToTheBoundCount) {
   BlocksByAncestor blocks(2);
-  for (int firsts : {1, 2, 4}) blocks.Add("A", Horse(firsts));
+  Gather(blocks, {{"A", Horse(1)}, {"A", Horse(2)}, {"A", Horse(4)}});
   const BlocksByAncestor::Ancestor* a = blocks.Find("A");
   EXPECT_EQ(a->blocks, BlockOf(1) + BlockOf(2) + BlockOf(4));
   EXPECT_EQ(a->count, 3);
@@ -59,9 +65,30 @@ TEST(BlocksByAncestor, BlankCountsSumAsZero) {
   BlocksByAncestor blocks;
   RecordBuilder blank = RaceHorse("2019100002", "11100001", "33300001");
   blank.Set({records::um::kPlacingsAll.offset, 3}, "   ");
-  blocks.Add("A", blank.bytes());
-  blocks.Add("A", Horse(3));
+  Gather(blocks, {{"A", blank.bytes()}, {"A", Horse(3)}});
   EXPECT_EQ(blocks.Find("A")->sums(kAllRacesGroup), 3);
+}
+
+// A horse the second pass could not read leaves no gap in its ancestor's
+// blocks, and one that was not expected is left out; a quote in a field,
+// written as a blank, keeps the room of the block.
+TEST(BlocksByAncestor, HorsesMissingFromTheSecondPassLeaveNoGap) {
+  BlocksByAncestor blocks;
+  RecordBuilder quoted = RaceHorse("2019100003", "11100001", "33300001");
+  quoted.Set({records::um::kPlacingsAll.offset, 3}, "\"1\"");
+  blocks.Expect("A", Horse(1));
+  blocks.Expect("A", quoted.bytes());
+  blocks.Expect("B", Horse(2));
+  blocks.Add("A", quoted.bytes());
+  blocks.Add("C", Horse(5));
+  blocks.Add("B", Horse(2));
+  std::string quotedBlock;
+  formats::AppendPerformanceBlock(quoted.bytes(), quotedBlock);
+  EXPECT_EQ(blocks.Find("A")->blocks, quotedBlock);
+  EXPECT_EQ(blocks.Find("A")->count, 1);
+  EXPECT_EQ(blocks.Find("B")->blocks, BlockOf(2));
+  EXPECT_EQ(blocks.Find("C"), nullptr);
+  EXPECT_EQ(formats::PerformanceBlockBytes(quoted.bytes()), quotedBlock.size());
 }
 
 }  // namespace

@@ -362,6 +362,8 @@ std::map<std::string, ReferenceFile> ReferenceSplit(const SplitRow& row, const s
 struct RandomCase {
   const SplitRow* row;
   void (*step)(prep::StepContext&, FormStorage&);
+  // The same with batches of a few records, a file's records in several.
+  void (*smallBatches)(prep::StepContext&, FormStorage&);
   std::string idList, sourceFile, folder;
   records::Field marker;
   std::vector<std::string> entities;  // the last is never listed
@@ -369,11 +371,16 @@ struct RandomCase {
 
 TEST(SplitStep, MatchesInsertingOneRecordAtATime) {
   const RandomCase cases[] = {
-      {&kHorseSplit, HorseSplitStep, "KETTONUM20200101.dat", "SE20200101NEW.dat", "UMAGOTOSETUP", se::kHorseName,
+      {&kHorseSplit, HorseSplitStep,
+       [](prep::StepContext& c, FormStorage&) { RunSplit(c, kHorseSplit, 3 * se::kLength); },
+       "KETTONUM20200101.dat", "SE20200101NEW.dat", "UMAGOTOSETUP", se::kHorseName,
        {"2019100001", "2019100002", "2019100003", "AB00000004", "ab00000004", "2019100009"}},
-      {&kJockeySplit, JockeySplitStep, "KISHUNUM20200101.dat", "SE20200101NEW.dat", "KISHUGOTOSETUP",
+      {&kJockeySplit, JockeySplitStep,
+       [](prep::StepContext& c, FormStorage&) { RunSplit(c, kJockeySplit, 2 * se::kLength); },
+       "KISHUNUM20200101.dat", "SE20200101NEW.dat", "KISHUGOTOSETUP",
        se::kHorseName, {"00001", "00002", "0000A", "0000a", "00009"}},
-      {&kDamSplit, DamSplitStep, "HAHAHANNUM20200101.dat", "SK20200101NEW.dat", "HAHAHAN", sk::kBirthplace,
+      {&kDamSplit, DamSplitStep, [](prep::StepContext& c, FormStorage&) { RunSplit(c, kDamSplit, 5 * sk::kLength); },
+       "HAHAHANNUM20200101.dat", "SK20200101NEW.dat", "HAHAHAN", sk::kBirthplace,
        {"10100001", "10100002", "1010000C", "1010000c", "10100009"}},
   };
   const char* dates[] = {"20230101", "20230102", "20230103", "2023010X", ""};
@@ -384,32 +391,39 @@ TEST(SplitStep, MatchesInsertingOneRecordAtATime) {
       auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
       std::vector<std::string> ids;
       for (std::size_t n = 1 + pick(7); n > 0; --n) ids.push_back(c.entities[pick(c.entities.size() - 1)]);
-      std::vector<std::string> source;
-      for (int i = 0, n = 20 + static_cast<int>(pick(200)); i < n; ++i) {
-        RecordBuilder r(c.row->recordLength);
-        for (const records::Field& f : c.row->entry) r.Set(f, Digits(1 + static_cast<long long>(pick(2)), f.width));
-        r.Set(c.row->madeDate, dates[pick(std::size(dates))]);
-        r.Set(c.row->entity, c.entities[pick(c.entities.size())]);
-        r.Set(c.marker, std::to_string(i));
-        source.push_back(r);
-      }
+      auto randomSource = [&] {
+        std::vector<std::string> source;
+        for (int i = 0, n = 20 + static_cast<int>(pick(200)); i < n; ++i) {
+          RecordBuilder r(c.row->recordLength);
+          for (const records::Field& f : c.row->entry) r.Set(f, Digits(1 + static_cast<long long>(pick(2)), f.width));
+          r.Set(c.row->madeDate, dates[pick(std::size(dates))]);
+          r.Set(c.row->entity, c.entities[pick(c.entities.size())]);
+          r.Set(c.marker, std::to_string(i));
+          source.push_back(r);
+        }
+        return source;
+      };
 
       DataFolder data{c.folder};
       data.WriteFile(c.idList, IdList(ids));
-      data.WriteRecords(c.sourceFile, source);
-      data.Run(c.step);
+      // Then again over the files of the first run, from another source.
+      for (auto step : {c.step, c.smallBatches}) {
+        const std::vector<std::string> source = randomSource();
+        data.WriteRecords(c.sourceFile, source);
+        data.Run(step);
 
-      const auto expected = ReferenceSplit(*c.row, ids, source);
-      std::size_t files = 0;
-      for (const auto& e : std::filesystem::directory_iterator(data.Path(c.folder))) {
-        (void)e;
-        ++files;
-      }
-      EXPECT_EQ(files, expected.size());
-      for (const auto& [folded, file] : expected) {
-        std::string bytes;
-        for (const std::string& r : file.records) bytes += r;
-        EXPECT_EQ(data.ReadFile(c.folder + "/" + file.name + ".dat"), bytes) << file.name;
+        const auto expected = ReferenceSplit(*c.row, ids, source);
+        std::size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(data.Path(c.folder))) {
+          (void)e;
+          ++files;
+        }
+        EXPECT_EQ(files, expected.size());
+        for (const auto& [folded, file] : expected) {
+          std::string bytes;
+          for (const std::string& r : file.records) bytes += r;
+          EXPECT_EQ(data.ReadFile(c.folder + "/" + file.name + ".dat"), bytes) << file.name;
+        }
       }
     }
   }

@@ -274,6 +274,34 @@ TEST_F(Build, EveryListedHorseGetsAFileOfItsWholeEntriesOnly) {
   EXPECT_EQ(host.eventsProcessed, 1);  // once per horse with entries
 }
 
+// An expanded file from an earlier build is rewritten where it is, not
+// deleted and created anew: cut when it was longer, grown when shorter.
+TEST_F(Build, AnEarlierExpandedFileIsRewrittenInPlace) {
+  const std::string longer = "0000000011", shorter = "0000000012";
+  data.Write("KETTONUM20200101.dat", testing::IdList({longer, shorter}));
+  data.Entries(longer, {testing::Entry(longer, kRace1, "J0001", 1)});
+  data.Entries(shorter, {testing::Entry(shorter, kRace1, "J0001", 2), testing::Entry(shorter, kRace2, "J0001", 3)});
+  data.Write("UMAGOTOEXSETUP/" + longer + "EX.dat", std::string(3 * 1325, 'x'));
+  data.Write("UMAGOTOEXSETUP/" + shorter + "EX.dat", std::string(10, 'x'));
+  // A second name of each file sees what is written in place, not a new file.
+  std::filesystem::create_hard_link(data.Path("UMAGOTOEXSETUP/" + longer + "EX.dat"), data.dir.path() / "longer");
+  std::filesystem::create_hard_link(data.Path("UMAGOTOEXSETUP/" + shorter + "EX.dat"), data.dir.path() / "shorter");
+  Calculate();
+  const std::string wasLonger = data.Read("UMAGOTOEXSETUP/" + longer + "EX.dat");
+  const std::string wasShorter = data.Read("UMAGOTOEXSETUP/" + shorter + "EX.dat");
+  EXPECT_EQ(kvl::testing::ReadBytes(data.dir.path() / "longer"), wasLonger);
+  EXPECT_EQ(kvl::testing::ReadBytes(data.dir.path() / "shorter"), wasShorter);
+  EXPECT_EQ(wasLonger.size(), 1325u);
+  EXPECT_EQ(wasShorter.size(), 2 * 1325u);
+  // The bytes of files written anew.
+  std::filesystem::remove(data.Path("UMAGOTOEXSETUP/" + longer + "EX.dat"));
+  std::filesystem::remove(data.Path("UMAGOTOEXSETUP/" + shorter + "EX.dat"));
+  Calculate();
+  EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + longer + "EX.dat"), wasLonger);
+  EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + shorter + "EX.dat"), wasShorter);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 // Of horse ids whose file names differ only in case, the first listed gets
 // its expanded file; a later one neither rewrites it nor reads the first
 // one's entries, and is said.

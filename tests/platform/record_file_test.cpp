@@ -6,6 +6,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -127,6 +130,84 @@ TEST_F(RecordFileTest, RecordAcrossTheEndOfTheReadAheadWindowIsReadWhole) {
     ASSERT_TRUE(f->Read(n, r));
     ASSERT_EQ(r, bytes.substr(static_cast<std::size_t>(n - 1) * kLength, kLength)) << n;
   }
+}
+
+// Read system calls of this process so far, or -1 where the system does not
+// tell.
+long long ReadCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "syscr:") return value;
+  return -1;
+}
+
+// Records read by turns from several places of the file, some runs
+// backwards, as chosen records in key order come: each comes back whole and
+// current, and the file is read about once, not once per record.
+TEST_F(RecordFileTest, ReadsByTurnsFromSeveralPlacesReadTheFileAboutOnce) {
+  constexpr int kLength = 555;
+  constexpr int kPlaces = 5;
+  constexpr int kPerPlace = 4000;
+  std::string bytes;
+  for (int n = 1; n <= kPlaces * kPerPlace; ++n) {
+    std::string r = std::to_string(n);
+    r.resize(kLength, static_cast<char>('a' + n % 26));
+    bytes += r;
+  }
+  WriteBytes(dir.path() / "K.dat", bytes);
+  auto f = RecordFile::Open(drive, "C:\\K.dat", kLength);
+  ASSERT_TRUE(f);
+  std::vector<int> order;
+  for (int i = 0; i < kPerPlace; i += 10) {
+    for (int p = 0; p < kPlaces; ++p) {
+      for (int k = 0; k < 10; ++k) order.push_back(p * kPerPlace + i + (p % 2 == 0 ? k : 9 - k) + 1);
+    }
+  }
+  std::string r;
+  const long long before = ReadCalls();
+  for (int n : order) {
+    ASSERT_TRUE(f->Read(n, r));
+    ASSERT_EQ(r, bytes.substr(static_cast<std::size_t>(n - 1) * kLength, kLength)) << n;
+  }
+  const long long reads = ReadCalls() - before;
+  if (before >= 0) {
+    // 256 KiB windows: about 43 for the file.
+    EXPECT_LE(reads, 60) << "read calls for " << order.size() << " records";
+  }
+  // A write inside a window and a cut are seen by the next reads.
+  ASSERT_TRUE(f->Write(kPerPlace + 7, "changed"));
+  ASSERT_TRUE(f->Read(kPerPlace + 7, r));
+  EXPECT_EQ(r, "changed" + std::string(kLength - 7, ' '));
+  ASSERT_TRUE(f->Truncate(3 * kPerPlace));
+  ASSERT_TRUE(f->Read(3 * kPerPlace + 1, r));
+  EXPECT_EQ(r, std::string(kLength, ' '));
+  ASSERT_TRUE(f->Read(3 * kPerPlace, r));
+  EXPECT_EQ(r, bytes.substr(static_cast<std::size_t>(3 * kPerPlace - 1) * kLength, kLength));
+}
+
+// A file read on record after record keeps one window, refilled as the reads
+// pass its end; a file that grows past a window that ended with it is read
+// anew there.
+TEST_F(RecordFileTest, ReadingOnAfterTheFileGrewSeesTheNewRecords) {
+  WriteBytes(dir.path() / "G.dat", "aaaabbbbcccc");
+  auto f = RecordFile::Open(drive, "C:\\G.dat", 4);
+  ASSERT_TRUE(f);
+  std::string r;
+  ASSERT_TRUE(f->Read(1, r));
+  ASSERT_TRUE(f->Read(3, r));
+  EXPECT_EQ(r, "cccc");
+  ASSERT_TRUE(f->Write(4, "dddd"));
+  ASSERT_TRUE(f->Write(5, "ee"));
+  ASSERT_TRUE(f->Read(4, r));
+  EXPECT_EQ(r, "dddd");
+  ASSERT_TRUE(f->Read(2, r));
+  EXPECT_EQ(r, "bbbb");
+  ASSERT_TRUE(f->Read(5, r));
+  EXPECT_EQ(r, "ee  ");
+  ASSERT_TRUE(f->Close());
+  EXPECT_EQ(ReadBytes(dir.path() / "G.dat"), "aaaabbbbccccddddee  ");
 }
 
 TEST_F(RecordFileTest, AHeldFileServesReadsInAnyOrder) {
