@@ -108,3 +108,91 @@ bench_drive() {
     mkdir -p "$data/$folder"
   done
 }
+
+# bench_need COMMAND PACKAGE: COMMAND on the PATH, installing the Debian
+# PACKAGE when it is missing (as scripts/setup.sh does); returns 1 when it
+# still is not there. The installer's output goes to install-PACKAGE.log.
+bench_need() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "installing: $2" >&2
+  {
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get update -qq &&
+      DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "$2"
+  } >"$KVL_BENCH_DIR/install-$2.log" 2>&1 || true
+  command -v "$1" >/dev/null 2>&1
+}
+
+# What bench_trace keeps of a trace (strace -f -C -y): the files under root
+# whose first use was a read of at least one byte (read, a mapping) before
+# any write, truncation or removal, one a line relative to root, into
+# `reads`; the closing summary as "CALLS NAME" lines into `calls`. A call cut
+# by another thread is taken whole when it resumes.
+# shellcheck disable=SC2016
+bench_trace_awk='
+function fd_path(s,   p) {
+  if (!match(s, /[0-9]+<[^>]*>/)) return ""
+  p = substr(s, RSTART, RLENGTH)
+  return substr(p, index(p, "<") + 1, length(p) - index(p, "<") - 1)
+}
+function first_use(path, how) {
+  if (index(path, root) == 1 && !(path in used)) used[path] = how
+}
+summary {
+  if ($1 ~ /^[0-9.]+$/ && $NF != "total") print $4, $NF > calls
+  next
+}
+/^% time/ { summary = 1; next }
+{
+  # The process id, padded to a width that depends on the ids seen.
+  pid = $1
+  line = $0
+  sub(/^ *[0-9]+ +/, "", line)
+  if (line ~ /<unfinished \.\.\.>$/) { pending[pid] = substr(line, 1, length(line) - 16); next }
+  if (match(line, /^<\.\.\. [a-z0-9_]+ resumed> */)) {
+    line = pending[pid] substr(line, RLENGTH + 1)
+    delete pending[pid]
+  }
+  name = substr(line, 1, index(line, "(") - 1)
+  n = split(line, parts, " = ")
+  ret = parts[n] + 0
+  if (name ~ /^(read|pread64|readv|preadv|preadv2)$/) {
+    if (ret > 0) first_use(fd_path(line), "r")
+  } else if (name == "mmap") {
+    first_use(fd_path(line), "r")
+  } else if (name ~ /^(write|pwrite64|writev|pwritev|pwritev2|ftruncate|fallocate)$/) {
+    first_use(fd_path(line), "w")
+  } else if (name ~ /^(openat|open|creat)$/ && line ~ /O_TRUNC|^creat/ && ret >= 0) {
+    first_use(fd_path(parts[n]), "w")
+  } else if (name ~ /^(unlink|unlinkat|rename|renameat|renameat2)$/ && match(line, /"[^"]*"/)) {
+    p = substr(line, RSTART + 1, RLENGTH - 2)
+    if (p !~ /^\//) p = fd_path(line) "/" p
+    first_use(p, "w")
+  }
+}
+END {
+  for (p in used) if (used[p] == "r") print substr(p, length(root) + 1) > reads
+  printf "" > reads
+  printf "" > calls
+}'
+
+# bench_trace ROOT PREFIX COMMAND...: runs COMMAND once, untimed, under
+# strace -f -C; writes PREFIX.reads (what it read under ROOT, see above),
+# PREFIX.calls (its system calls, most first) and PREFIX.log (its output).
+# Returns COMMAND's status.
+bench_trace() {
+  local root prefix=$2 status=0 program=$KVL_BENCH_DIR/trace.awk
+  root=$(cd "$1" && pwd -P)/
+  shift 2
+  rm -f "$prefix.reads" "$prefix.calls"
+  printf '%s\n' "$bench_trace_awk" >"$program"
+  # strace hands the pipe to sh: the names go in single quotes.
+  strace -f -C -y -s 0 -qq \
+    -o "|awk -v root='$root' -v reads='$prefix.reads' -v calls='$prefix.calls.raw' -f '$program'" \
+    "$@" >"$prefix.log" 2>&1 || status=$?
+  sort -k1,1nr "$prefix.calls.raw" >"$prefix.calls" 2>/dev/null || : >"$prefix.calls"
+  if [ -f "$prefix.reads" ]; then sort -o "$prefix.reads" "$prefix.reads"; else : >"$prefix.reads"; fi
+  rm -f "$prefix.calls.raw"
+  return "$status"
+}

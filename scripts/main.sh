@@ -32,6 +32,9 @@ touch "$work/downloaded"
 
 echo "== kvlprep"
 steps=(ra se um ks ch-br-bn sk-sire sk-hn sk-dam-dam hn se-um se-ks active expd calc show List1=0 margin)
+# The category form: per surface, its option, the start month, the horse list and the set-up.
+category=(category Option1 Text1=201401 extract setup-turf Option2 Text1=201401 extract setup-dirt
+  Option3 Text1=201401 extract setup-jumps)
 available=$("$build/kvlprep" --help)
 words=()
 for w in "${steps[@]}"; do
@@ -41,6 +44,7 @@ for w in "${steps[@]}"; do
   esac
   if grep -qE "(^| )${w%%=*}( |$)" <<<"$available"; then words+=("$w"); fi
 done
+if grep -q FormCATEGORYSETUP2019 <<<"$available"; then words+=("${category[@]}"); fi
 echo "kvlprep ${words[*]}"
 "$build/kvlprep" --headless --drive-c "$work/drive_c" "${words[@]}" >"$work/kvlprep.out" || status=$?
 grep -v $'\t' "$work/kvlprep.out" || true
@@ -59,6 +63,11 @@ for kind in RA SE UM HN KS SK CH BR BN; do
   printf '%s20200101.dat  %8d records\n' "$kind" $((bytes / length[$kind]))
 done
 printf 'HS20200101.dat  %8d lines\n' "$(wc -l <"$data/HS20200101.dat" 2>/dev/null || echo 0)"
+for surface in SIBA DIRT SHOG; do
+  f=$data/${surface}ITEM201401N2018.dat
+  [ -f "$f" ] || continue
+  printf '%sITEM201401N2018.dat  %8d factor records\n' "$surface" $(($(stat -c %s "$f") / 201))
+done
 echo "files written by the steps:"
 (cd "$data" && find . -type f -newer "$work/downloaded" -printf '%h\n' | sort | uniq -c | sed 's|^\( *[0-9]*\) \.$|\1 (data folder)|; s|\./||')
 exit "${status:-0}"

@@ -340,13 +340,15 @@ std::string HelpText(const Program& program) {
   s << "usage: " << program.name << " [--headless] [--drive-c DIR] [--delivery DIR] WORD...\n"
     << "Each word presses a control: its caption, its name or its alias, looked up in the form\n"
     << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
-    << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box.\n"
+    << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box; an\n"
+    << "option button's name or caption selects it.\n"
     << "Exit status: 0 when no message box was shown, 1 when one was, 2 for an unknown word or\n"
     << "option (nothing is pressed), 3 when standard output could not be written.\n";
   auto describe = [&s](const Form& f) {
     s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
     for (const Control* c : f.controls()) {
-      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel)
+      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel ||
+          c->kind() == ControlKind::kFrame)
         continue;
       s << "  " << c->name();
       if (!CaptionOf(*c).empty()) s << "  \"" << CaptionOf(*c) << '"';

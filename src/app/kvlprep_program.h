@@ -1,5 +1,6 @@
 // kvlprep as its front ends see it: the main form, which opens the
-// expanded-data form, and that form for the help text and the word check.
+// expanded-data form and the category form, and those two for the help text
+// and the word check.
 #pragma once
 
 #include "app/program.h"

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,15 @@ class FormWindow : public platform::FormView {
           widgets_[c] = q;
           break;
         }
+        case ControlKind::kFrame: {
+          // The options that follow go into the frame.
+          auto* q = new QGroupBox(Q(static_cast<platform::Frame*>(c)->caption()), widget_);
+          q->setObjectName(Q(c->name()));
+          options = new QHBoxLayout(q);
+          outer->addWidget(q);
+          widgets_[c] = q;
+          break;
+        }
         case ControlKind::kOption: {
           auto* o = static_cast<platform::OptionButton*>(c);
           if (!options) {
@@ -290,6 +300,8 @@ class FormWindow : public platform::FormView {
           if (g.ColWidth(col) > 0) q->setColumnWidth(col, g.ColWidth(col) / 15);
         break;
       }
+      case ControlKind::kFrame:
+        break;
       case ControlKind::kOption: {
         auto& o = static_cast<platform::OptionButton&>(c);
         auto* q = static_cast<QRadioButton*>(widgets_[&c]);

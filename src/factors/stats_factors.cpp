@@ -14,7 +14,6 @@ namespace kvl::factors {
 
 namespace ex = formats::ex;
 using platform::DecimalText;
-using platform::NumberOf;
 using platform::ToInt16;
 using platform::ValueOf;
 using records::Field;
@@ -31,12 +30,10 @@ std::string RateCode(std::string_view prefix, std::string_view rate6) {
   return std::string(prefix) + DecimalText(RateClass(rate6));
 }
 
-// The value read as a number and rounded down; no value when it is no number.
-std::optional<double> Floored(const std::string& value) {
-  const auto number = NumberOf(value);
-  if (!number) return std::nullopt;
-  return std::floor(*number);
-}
+// The code's value rounded down for the caps. A code made from a damaged rate
+// ("1-10") is read by its value like the rates themselves, so the cap never
+// fails: only TrackCode and Distance make these factors fail.
+double Floored(const std::string& value) { return std::floor(ValueOf(value)); }
 
 struct LookedUp {
   StatsMatch match;
@@ -89,9 +86,8 @@ Code Factor07(FactorContext& context) {
                                             : person_stats::kJumpTop3RateCareer;
     value = RateCode("1", Of(context.JockeyStatsRec, rate));
   }
-  const auto x = Floored(value);
-  if (!x) return std::nullopt;
-  if (!(*x >= 0 && *x <= 19)) value = "19";
+  const double x = Floored(value);
+  if (!(x >= 0 && x <= 19)) value = "19";
   return value;
 }
 
@@ -106,9 +102,8 @@ Code Factor19(FactorContext& context) {
                                             : person_stats::kJumpTop3RateCareer;
     value = RateCode("1", Of(context.TrainerStatsRec, rate));
   }
-  const auto a = ToInt16(value);
-  if (!a) return std::nullopt;
-  if (*a > 110) value = "110";
+  const double a = Floored(value);
+  if (a > 110) value = "110";
   return value;
 }
 
@@ -145,10 +140,9 @@ Code Factor30(FactorContext& context) {
   // A horse without main prize money is coded by its run number.
   if (value == "00") value = context.ExRecNo <= 19 ? DecimalText(context.ExRecNo) : "19";
   if (!flat) {
-    const auto a = ToInt16(value);
-    if (!a) return std::nullopt;
-    if (*a < 3) value = "19";
-    else if (*a > 53) value = "53";
+    const double a = Floored(value);
+    if (a < 3) value = "19";
+    else if (a > 53) value = "53";
   }
   return value;
 }
@@ -202,10 +196,9 @@ Code Factor20(FactorContext& context) {
     if (!code.ok) return std::nullopt;
     if (code.tenLog) value = DecimalText(*code.tenLog);
   }
-  const auto a = ToInt16(value);
-  if (!a) return std::nullopt;
-  if (Between(*a, 1, 24)) value = "25";
-  else if (*a > 46) value = "46";
+  const double a = Floored(value);
+  if (a >= 1 && a <= 24) value = "25";
+  else if (a > 46) value = "46";
   return value;
 }
 
@@ -226,14 +219,13 @@ Code Factor23(FactorContext& context) {
     }
     value = RateCode(band, Of(context.SireStatsRec, offspring_stats::Top3Rate(element)));
   }
-  const auto x = Floored(value);
-  if (!x) return std::nullopt;
+  const double x = Floored(value);
   // A zero class joins the sire without statistics; classes of 10 and more
   // are capped at 9 within their band.
-  if (*x == 0 || *x == 10 || *x == 20 || *x == 30) value = "10";
-  else if (*x >= 110 && *x <= 130) value = "19";
-  else if (*x >= 210 && *x <= 230) value = "29";
-  else if (*x >= 310 && *x <= 330) value = "39";
+  if (x == 0 || x == 10 || x == 20 || x == 30) value = "10";
+  else if (x >= 110 && x <= 130) value = "19";
+  else if (x >= 210 && x <= 230) value = "29";
+  else if (x >= 310 && x <= 330) value = "39";
   return value;
 }
 

@@ -66,6 +66,8 @@ bool IsDirectory(const fs::path& p) {
 
 }  // namespace
 
+std::string CaseFolded(std::string_view name) { return Lower(name); }
+
 std::string DosPath::Spelling() const {
   std::string out(literal);
   if (hasData) out += data;

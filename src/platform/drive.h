@@ -57,6 +57,10 @@ struct DosPath {
 // of a double-byte character.
 bool IsSafeComponent(std::string_view name);
 
+// `name` as the drive matches it: ASCII letters in lower case, the second
+// byte of a double-byte character left as it is.
+std::string CaseFolded(std::string_view name);
+
 class Drive {
  public:
   // `driveC` is the host folder that stands for drive C:.

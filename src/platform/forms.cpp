@@ -149,6 +149,9 @@ void Grid::SetColWidth(int col, int width) {
   if (col >= 0 && col < cols_) widths_[static_cast<std::size_t>(col)] = width;
 }
 
+Frame::Frame(Form& form, std::string name, std::string caption)
+    : Control(form, ControlKind::kFrame, std::move(name)), caption_(std::move(caption)) {}
+
 OptionButton::OptionButton(Form& form, std::string name, std::string caption)
     : Control(form, ControlKind::kOption, std::move(name)), caption_(std::move(caption)) {}
 

@@ -19,7 +19,7 @@ namespace kvl::platform {
 class Form;
 class Host;
 
-enum class ControlKind { kButton, kText, kLabel, kProgressBar, kTimer, kList, kGrid, kOption };
+enum class ControlKind { kButton, kText, kLabel, kProgressBar, kTimer, kList, kGrid, kOption, kFrame };
 
 class Control {
  public:
@@ -163,6 +163,17 @@ class Grid : public Control {
   int rows_, cols_, fixedRows_, fixedCols_;
   std::vector<std::string> cells_;
   std::vector<int> widths_;
+};
+
+// A captioned frame; the option buttons that follow it in the form's
+// control order, up to the next frame, are shown within it.
+class Frame : public Control {
+ public:
+  Frame(Form& form, std::string name, std::string caption);
+  const std::string& caption() const { return caption_; }
+
+ private:
+  std::string caption_;
 };
 
 class OptionButton : public Control {

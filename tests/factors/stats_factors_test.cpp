@@ -60,7 +60,7 @@ const std::vector<Case>& Cases() {
       {"F07 track no number on a match", Factor07, kJockey, {{kTrack, "1x"}}, {}, kFails},
       {"F07 track no number on a skip key", Factor07, kJockey, {{kTrack, "  "}, {ex::kJockeyCode, ""}}, {}, kFails},
       {"F07 track no number, key not found", Factor07, kJockey, {{kTrack, "  "}}, {}, "11", Stats::kOtherKey},
-      {"F07 a negative class is no number", Factor07, kJockey, {}, {{kTurfRate, "-40000"}}, kFails},
+      {"F07 a damaged rate caps by the value of its code", Factor07, kJockey, {}, {{kTurfRate, "-40000"}}, "1-10"},
 
       // Trainer: dirt up to track 49; classes of 10 and more are "110".
       {"F19 dirt 036000", Factor19, kTrainer, {{kTrack, "27"}}, {{kDirtRate, "036000"}}, "19"},
@@ -72,7 +72,7 @@ const std::vector<Case>& Cases() {
       {"F19 not found", Factor19, kTrainer, {}, {{kTurfRate, "036000"}}, "10", Stats::kOtherKey},
       {"F19 skip key", Factor19, kTrainer, {{ex::kTrainerCode, ""}}, {}, "10"},
       {"F19 track no number on a skip key", Factor19, kTrainer, {{kTrack, "ab"}, {ex::kTrainerCode, "00000"}}, {}, kFails},
-      {"F19 a negative class is no number", Factor19, kTrainer, {}, {{kTurfRate, "-08000"}}, kFails},
+      {"F19 a damaged rate caps by the value of its code", Factor19, kTrainer, {}, {{kTurfRate, "-08000"}}, "1-2"},
 
       // Horse's top-3 rate class, no cap.
       {"F08 overall 100000", Factor08, kHorse, {}, {{horse::kTop3RateAll, "100000"}}, "25"},

@@ -14,6 +14,9 @@ std::string WriteDelivery(const Book& book, const std::string& outDir, const std
 
 // Writes the inputs prepared outside the system into `dir`.
 std::string WriteOutside(const Book& book, const std::string& dir);
+// Writes the category model of the three surfaces into "OPTION1N" of the
+// data folder `dir`, created when missing.
+std::string WriteModelFiles(const Book& book, const std::string& dir);
 
 // The delivered data kind of a race's results and the creation date of its
 // final records.

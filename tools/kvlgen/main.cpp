@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   const Book book{world, names};
   std::string error = WriteDelivery(book, o.out, o.expectDir);
   if (error.empty() && !o.outsideDir.empty()) error = WriteOutside(book, o.outsideDir);
+  if (error.empty() && !o.outsideDir.empty()) error = WriteModelFiles(book, o.outsideDir);
   if (!error.empty()) {
     std::fprintf(stderr, "kvlgen: %s\n", error.c_str());
     return 1;

@@ -51,6 +51,7 @@ inline constexpr const char* kUsage =
     "  --size S       small (default: a few hundred races) or full (the national scale)\n"
     "  --scale F      every count of the full size times F, 0 < F <= 1\n"
     "  --expect DIR   the raw files the set-up download must store from OUT\n"
-    "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside\n";
+    "  --outside DIR  the race, horse, jockey, breeding-horse and market inputs prepared outside,\n"
+    "                 and the category model of the three surfaces in DIR/OPTION1N\n";
 
 }  // namespace kvlgen

@@ -1,0 +1,49 @@
+#include "category/category_form.h"
+
+#include <string>
+#include <utility>
+
+#include "category/category_loading.h"
+#include "category/factor_setup.h"
+#include "category/surface_horse_list.h"
+
+namespace kvl::category {
+
+FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Drive& drive)
+    : Form(host, "FormCATEGORYSETUP2019", "CATEGORYSETUP2019"),
+      Frame1(*this, "Frame1", "コース選択"),
+      Option1(*this, "Option1", "芝"),
+      Option2(*this, "Option2", "ダート"),
+      Option3(*this, "Option3", "障害"),
+      Label1(*this, "Label1", "抽出期間(例\u3000200101->201401）から"),
+      Text1(*this, "Text1", "Text1"),
+      Command1(*this, "Command1", "抽出", "extract"),
+      Command2(*this, "Command2", "芝因子設定", "setup-turf"),
+      Command3(*this, "Command3", "ダ因子設定", "setup-dirt"),
+      Command4(*this, "Command4", "障因子設定", "setup-jumps"),
+      drive_(drive),
+      state_(drive) {
+  Command1.onClick = [this] {
+    prep::StepContext context = Context();
+    const SurfaceOptions options{.turf = Option1.value(), .dirt = Option2.value(), .jumps = Option3.value()};
+    RunSurfaceHorseList(context, state_, options, Text1.text());
+  };
+  const std::pair<platform::CommandButton*, SetupSurface> setups[] = {
+      {&Command2, SetupSurface::kTurf}, {&Command3, SetupSurface::kDirt}, {&Command4, SetupSurface::kJumps}};
+  for (const auto& [button, surface] : setups)
+    button->onClick = [this, surface] {
+      prep::StepContext context = Context();
+      RunFactorSetup(context, state_, surface);
+    };
+}
+
+prep::StepContext FormCATEGORYSETUP2019::Context() {
+  return prep::StepContext(drive_, host(), [this](std::string text) { Text1.SetText(std::move(text)); });
+}
+
+void FormCATEGORYSETUP2019::Load() {
+  prep::StepContext context = Context();
+  LoadCategoryTables(context, state_);
+}
+
+}  // namespace kvl::category

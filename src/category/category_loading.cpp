@@ -1,0 +1,155 @@
+#include "category/category_loading.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/category_files.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+
+namespace kvl::category {
+
+namespace files = formats::files;
+namespace cat = formats::category;
+
+using platform::DosPath;
+using platform::Result;
+using platform::Status;
+using platform::ValueReader;
+
+namespace {
+
+// The files that could not be read, each with why.
+class Unreadable {
+ public:
+  // A failed open: its text names the file.
+  void Note(const std::string& why) { lines_.push_back(why); }
+  // The file opened but does not hold what its format does.
+  void Note(std::string_view file, const std::string& why) {
+    lines_.push_back(platform::ReadFailed(DosPath(file).Spelling(), why));
+  }
+  void Report(platform::Host& host) const {
+    if (lines_.empty()) return;
+    std::string text = "読めないファイルがあります。その表なしで開きます:";
+    for (const std::string& line : lines_) text += "\n" + line;
+    host.MessageBox(text);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+Result<std::vector<std::array<std::string, 2>>> ReadStatusList(ValueReader& in) {
+  std::vector<std::array<std::string, 2>> rows;
+  while (auto id = in.Next()) {
+    auto status = in.Next();
+    if (!status) return Status::Fail("行の途中で終わっています（" + std::to_string(rows.size() + 1) + " 行目）");
+    rows.push_back({std::move(*id), std::move(*status)});
+  }
+  return rows;
+}
+
+// Whole blocks of 13 generations of six values; the end is looked for only
+// before a block.
+Result<std::vector<factors::FemaleLineBlock>> ReadFemaleLines(ValueReader& in) {
+  std::vector<factors::FemaleLineBlock> blocks;
+  while (!in.AtEnd()) {
+    factors::FemaleLineBlock block;
+    for (auto& generation : block)
+      for (std::string& field : generation) {
+        auto v = in.Next();
+        if (!v) return Status::Fail("ブロックの途中で終わっています（" + std::to_string(blocks.size() + 1) + " 番目）");
+        field = std::move(*v);
+      }
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+template <typename T>
+std::optional<T> ReadFile(platform::Drive& drive, std::string_view file, Unreadable& unreadable,
+                          const std::function<Result<T>(ValueReader&)>& read) {
+  auto in = ValueReader::Open(drive, DosPath(file));
+  if (!in) {
+    unreadable.Note(in.why());
+    return std::nullopt;
+  }
+  auto value = read(*in);
+  if (!value) {
+    unreadable.Note(file, value.why());
+    return std::nullopt;
+  }
+  return std::move(*value);
+}
+
+// The 1-based rows the model's tables keep: element 0 stands for a value
+// the model does not know.
+template <typename T>
+void PutRows(std::array<std::vector<T>, cat::kFactors + 1>& into, cat::PerFactor<std::vector<T>>&& rows) {
+  for (int p = 1; p <= cat::kFactors; ++p) {
+    auto& row = into[static_cast<std::size_t>(p)];
+    row.clear();
+    row.reserve(rows[static_cast<std::size_t>(p)].size() + 1);
+    row.push_back(T{});
+    for (T& v : rows[static_cast<std::size_t>(p)]) row.push_back(std::move(v));
+  }
+}
+
+void LoadModel(platform::Drive& drive, const files::CategoryFileSet& names, formats::SurfaceModel& model,
+               Unreadable& unreadable) {
+  model = formats::SurfaceModel{};
+  // Without the totals nothing else can be split into its factors.
+  auto totals = ReadFile<cat::PerFactor<std::int32_t>>(drive, names.totals, unreadable, cat::ReadModelTotals);
+  if (!totals) return;
+  model.CatTotal = *totals;
+  if (auto v = ReadFile<cat::PerFactor<std::vector<std::string>>>(
+          drive, names.categories, unreadable, [&](ValueReader& in) { return cat::ReadCategoryList(in, *totals); }))
+    PutRows(model.CatValue, std::move(*v));
+  const std::pair<std::string_view, std::array<std::vector<float>, cat::kFactors + 1>*> weights[] = {
+      {names.agari, &model.AgariWeight}, {names.pace, &model.PaceWeight}, {names.soha, &model.SohaWeight}};
+  for (const auto& [file, rows] : weights)
+    if (auto v = ReadFile<cat::PerFactor<std::vector<float>>>(
+            drive, file, unreadable, [&](ValueReader& in) { return cat::ReadCategoryWeights(in, *totals); }))
+      PutRows(*rows, std::move(*v));
+  if (auto v = ReadFile<cat::PerFactor<std::vector<std::int32_t>>>(
+          drive, names.counts, unreadable, [&](ValueReader& in) { return cat::ReadCategoryCounts(in, *totals); }))
+    PutRows(model.CatCount, std::move(*v));
+}
+
+}  // namespace
+
+void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
+  platform::Drive& drive = context.drive;
+  Unreadable unreadable;
+
+  state.HorseKey.clear();
+  if (auto ids = formats::ReadIdList(drive, DosPath(files::kHorseList))) {
+    state.HorseKey = std::move(*ids);
+  } else {
+    unreadable.Note(ids.why());
+  }
+
+  state.HorseStatusTable.clear();
+  if (auto rows = ReadFile<std::vector<std::array<std::string, 2>>>(drive, files::kHorseStatusList, unreadable,
+                                                                    ReadStatusList))
+    state.HorseStatusTable = std::move(*rows);
+
+  state.FemaleLineTable.clear();
+  if (auto blocks =
+          ReadFile<std::vector<factors::FemaleLineBlock>>(drive, files::kFemaleLineFile, unreadable, ReadFemaleLines))
+    state.FemaleLineTable = std::move(*blocks);
+
+  for (int s = 0; s < formats::kSurfaceCount; ++s)
+    LoadModel(drive, files::kModelFiles[static_cast<std::size_t>(s)], state.models[static_cast<std::size_t>(s)],
+              unreadable);
+  // Hashed once here; the tables stay as they are while the form lives.
+  state.modelIndex.emplace(state.models);
+  state.context.modelIndex = &*state.modelIndex;
+
+  unreadable.Report(context.host);
+}
+
+}  // namespace kvl::category

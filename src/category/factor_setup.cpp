@@ -1,0 +1,129 @@
+#include "category/factor_setup.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "category/horse_files.h"
+#include "category/surfaces.h"
+#include "factors/speeds.h"
+#include "factors/stats_lookup.h"
+#include "formats/ex_record.h"
+#include "formats/files.h"
+#include "formats/id_list.h"
+#include "formats/item_record.h"
+#include "platform/convert.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "prep/failure_log.h"
+
+namespace kvl::category {
+
+namespace ex = formats::ex;
+namespace files = formats::files;
+namespace item = formats::item;
+
+using factors::Code;
+using factors::FactorContext;
+
+namespace {
+
+struct SetupRow {
+  SurfaceSpec surface;
+  // Kept when the time difference's three digits are below this.
+  int timeDifferenceLimit;
+  const char* endText;
+};
+
+constexpr std::array<SetupRow, 3> kSetups = {{
+    {.surface = kSurfaces[0], .timeDifferenceLimit = 60, .endText = "芝終わり"},
+    {.surface = kSurfaces[1], .timeDifferenceLimit = 70, .endText = "ダート終わり"},
+    {.surface = kSurfaces[2], .timeDifferenceLimit = 100, .endText = "障害終わり"},
+}};
+
+constexpr std::int32_t kStartMonth = 201401;
+
+// The four tests of run ExRecNo in ExRec, in order; the first that fails
+// ends them. A test that cannot be evaluated counts as passed. `track` is
+// the press's track code, kept from the last record whose code was a number.
+bool Kept(FactorContext& c, const SetupRow& row, std::int16_t& track, std::string& month) {
+  // 1: a date from the start month on, and a finish time.
+  const Code soha = factors::SohaSpeed(c);
+  month.assign(c.Ex(ex::kRaceYear));
+  month.append(c.Ex(ex::kRaceMonthDay).substr(0, 2));
+  const auto ym = platform::ToInt32(month);
+  if (soha && ym && !(*ym >= kStartMonth && *soha != "0000000")) return false;
+  // 2: the time difference's digits, by their value, sign not looked at.
+  if (platform::ValueOf(c.Ex(ex::kTimeDifference).substr(1, 3)) >= row.timeDifferenceLimit) return false;
+  // 3: a central racecourse.
+  if (!IsCentralRacecourse(c.Ex(ex::kRacecourseCode))) return false;
+  // 4: the surface's track codes.
+  if (const auto t = platform::ToInt16(c.Ex(ex::kTrackCode))) track = *t;
+  return row.surface.range.Holds(track);
+}
+
+// Fills ItemRec for the kept run: each value stored before the next function
+// runs, a failing one leaving its field as it was.
+void BuildItemRecord(FactorContext& c, const factors::FactorTable& table) {
+  auto put = [&c](records::Field field, const Code& code) {
+    if (code) item::Fill(c.ItemRec, field, *code);
+  };
+  put(item::kAgariTarget, factors::AgariSpeed(c));
+  put(item::kPaceTarget, factors::PaceSpeed(c));
+  put(item::kSohaTarget, factors::SohaSpeed(c));
+  for (int p = 1; p <= item::kFactorCount; ++p) put(item::ItemField(p), table[static_cast<std::size_t>(p - 1)](c));
+  c.ItemRec[static_cast<std::size_t>(item::kRecordEnd.offset)] = '\r';
+  c.ItemRec[static_cast<std::size_t>(item::kRecordEnd.offset) + 1] = '\n';
+}
+
+}  // namespace
+
+void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurface surface,
+                    const factors::FactorTable& factors) {
+  const SetupRow& row = kSetups[static_cast<std::size_t>(surface)];
+  const auto s = static_cast<std::size_t>(row.surface.index);
+  platform::Drive& drive = context.drive;
+  FactorContext& c = state.context;
+  prep::FailureLog failures(drive);
+
+  // Deleted, then written from record 1; a missing file counts as deleted.
+  const platform::DosPath itemPath(files::kFactorFiles[s]);
+  (void)drive.Delete(itemPath);
+  auto out = platform::TextWriter::Create(drive, itemPath);
+  failures.Note(out.status());
+
+  // A list of its own: the form's horse table stays as the loading filled it.
+  std::vector<std::string> horseList;
+  if (auto list = formats::ReadIdList(drive, platform::DosPath(files::kSurfaceLists[s]))) horseList = std::move(*list);
+
+  factors::StatsIndexes stats(drive);
+  c.stats = &stats;
+  HorseFiles horses(drive, files::kExFolder);
+  std::int16_t track = 0;
+  std::string month;
+  for (const std::string& id : horseList) {
+    // A horse passed over contributes nothing, never the previous horse's runs.
+    auto bytes = horses.Read(id);
+    c.horseFile = bytes ? std::move(*bytes) : std::string();
+    c.ExRecCount = static_cast<std::int32_t>(
+        platform::NearestRecordCount(static_cast<std::int64_t>(c.horseFile.size()), ex::kLength));
+    for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {
+      c.ReadExRec(c.ExRecNo);
+      if (!Kept(c, row, track, month)) continue;
+      // Record n of the file is the n-th kept run.
+      BuildItemRecord(c, factors);
+      if (out) failures.Note(out->Write(std::string_view(c.ItemRec.data(), c.ItemRec.size())));
+    }
+  }
+  c.stats = nullptr;
+  if (out) failures.Note(out->Close());
+  context.SetStatus(row.endText);
+
+  for (const auto& u : stats.UnreadableFiles()) failures.Note(platform::Status::Fail(u.why));
+  static constexpr std::string_view kFolders[] = {files::kExFolder, files::kOptionFolder};
+  prep::ReportMissingFolders(context.host, drive, kFolders);
+  failures.Report(context.host);
+  horses.Report(context.host);
+}
+
+}  // namespace kvl::category

@@ -1,0 +1,228 @@
+#include "category/factor_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "category/category_fixture.h"
+#include "platform/convert.h"
+#include "platform/messages.h"
+
+namespace kvl::category {
+namespace {
+
+namespace ex = formats::ex;
+namespace item = formats::item;
+
+using factors::Code;
+using factors::FactorContext;
+using testing::CategoryFolder;
+using testing::Field;
+using testing::IdList;
+using testing::ExRun;
+
+// Item01 names the run by its month and day, so a test sees which runs
+// were kept.
+Code RunLabel(FactorContext& c) {
+  c.ReadExRec(c.ExRecNo);
+  return std::string(c.Ex(formats::ex::kRaceMonthDay));
+}
+Code Fixed(FactorContext&) { return "x"; }
+Code FailsOnEvenRuns(FactorContext& c) {
+  if (c.ExRecNo % 2 == 0) return std::nullopt;
+  return platform::DecimalText(c.ExRecNo);
+}
+Code Fails(FactorContext&) { return std::nullopt; }
+
+factors::FactorTable Stubs() {
+  factors::FactorTable t;
+  t.fill(Fixed);
+  t[0] = RunLabel;
+  return t;
+}
+
+std::vector<std::string> Labels(const std::vector<std::string>& items) {
+  std::vector<std::string> labels;
+  for (const std::string& r : items) labels.push_back(Field(r, item::ItemField(1)).substr(0, 4));
+  return labels;
+}
+
+struct Case {
+  const char* label;  // the run's month and day
+  std::vector<testing::FieldText> changes;
+  bool kept;
+};
+
+void ExpectKept(SetupSurface surface, const char* file, const std::vector<Case>& cases) {
+  CategoryFolder data;
+  std::vector<std::string> runs, expected;
+  for (const Case& c : cases) {
+    std::string r = ExRun({{ex::kRaceMonthDay, c.label}});
+    for (const auto& f : c.changes) testing::Put(r, f.field, f.text);
+    runs.push_back(r);
+    if (c.kept) expected.push_back(c.label);
+  }
+  data.Horse("2010100001", runs);
+  const std::string surfaceName = std::string(file);
+  data.Write(surfaceName + "201401N.dat", IdList({"2010100001"}));
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, surface, Stubs());
+  EXPECT_EQ(Labels(data.Items(file)), expected);
+  EXPECT_TRUE(data.host.messages.empty()) << data.host.messages.front();
+}
+
+TEST(FactorSetup, TurfTestsKeepRunsAtTheirEdges) {
+  ExpectKept(SetupSurface::kTurf, "SIBA",
+             {
+                 {"0105", {}, true},
+                 {"1231", {{ex::kRaceYear, "2013"}}, false},
+                 {"0101", {}, true},
+                 {"0103", {{ex::kTimeDifference, "+059"}}, true},
+                 {"0104", {{ex::kTimeDifference, "+060"}}, false},
+                 {"0106", {{ex::kTimeDifference, "-059"}}, true},  // the sign is not looked at
+                 {"0107", {{ex::kTimeDifference, "-060"}}, false},
+                 {"0108", {{ex::kFinishTime, "    "}}, false},
+                 {"0109", {{ex::kFinishTime, "0000"}}, false},
+                 {"0110", {{ex::kRacecourseCode, "11"}}, false},
+                 {"0111", {{ex::kRacecourseCode, "00"}}, false},
+                 {"0112", {{ex::kRacecourseCode, "10"}}, true},
+                 {"0113", {{ex::kRacecourseCode, "1 "}}, false},
+                 {"0114", {{ex::kTrackCode, "22"}}, true},
+                 {"0115", {{ex::kTrackCode, "23"}}, false},
+                 // Kept on purpose: a whole-race speed or a month that cannot
+                 // be computed passes the date test whatever the date.
+                 {"1202", {{ex::kRaceYear, "2013"}, {ex::kDistance, "16x0"}}, true},
+                 {"0116", {{ex::kRaceYear, "20a3"}}, true},
+             });
+}
+
+TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
+  ExpectKept(SetupSurface::kDirt, "DIRT",
+             {
+                 {"0101", {{ex::kTrackCode, "23"}}, true},
+                 {"0102", {{ex::kTrackCode, "29"}}, true},
+                 {"0103", {{ex::kTrackCode, "30"}}, false},
+                 {"0104", {{ex::kTrackCode, "22"}}, false},
+                 {"0105", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+069"}}, true},
+                 {"0106", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+070"}}, false},
+             });
+  ExpectKept(SetupSurface::kJumps, "SHOG",
+             {
+                 {"0101", {{ex::kTrackCode, "51"}}, true},
+                 {"0102", {{ex::kTrackCode, "59"}}, true},
+                 {"0103", {{ex::kTrackCode, "60"}}, false},
+                 {"0104", {{ex::kTrackCode, "50"}}, false},
+                 {"0105", {{ex::kTrackCode, "55"}, {ex::kTimeDifference, "+099"}}, true},
+                 {"0106", {{ex::kTrackCode, "55"}, {ex::kTimeDifference, "+100"}}, false},
+             });
+}
+
+TEST(FactorSetup, ATrackCodeThatIsNotANumberIsJudgedByTheLastOneThatWas) {
+  // The first record's blank code meets the press's starting value 0.
+  for (const auto surface : {SetupSurface::kTurf, SetupSurface::kDirt}) {
+    SCOPED_TRACE(surface == SetupSurface::kTurf ? "turf" : "dirt");
+    CategoryFolder data;
+    data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "  "}}),
+                              ExRun({{ex::kRaceMonthDay, "0102"}, {ex::kTrackCode, "23"}}),
+                              ExRun({{ex::kRaceMonthDay, "0103"}, {ex::kTrackCode, "x "}})});
+    const char* file = surface == SetupSurface::kTurf ? "SIBA" : "DIRT";
+    data.Write(std::string(file) + "201401N.dat", IdList({"2010100001"}));
+    const std::vector<std::string> expected = surface == SetupSurface::kTurf ? std::vector<std::string>{"0101"}
+                                                                              : std::vector<std::string>{"0102", "0103"};
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      prep::StepContext context = data.Context();
+      RunFactorSetup(context, data.state, surface, Stubs());
+      EXPECT_EQ(Labels(data.Items(file)), expected);
+    }
+  }
+}
+
+TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritten) {
+  CategoryFolder data;
+  data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}}),
+                            ExRun({{ex::kRaceMonthDay, "0102"}, {ex::kHorseLast3FurlongTime, "3x5"}}),
+                            ExRun({{ex::kRaceMonthDay, "0103"}, {ex::kHorseLast3FurlongTime, "310"}})});
+  data.Write("SIBA201401N.dat", IdList({"2010100001"}));
+  factors::FactorTable table = Stubs();
+  table[4] = FailsOnEvenRuns;
+  table[5] = Fails;
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  const std::vector<std::string> items = data.Items("SIBA");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(Field(items[0], item::kAgariTarget), "6260869");
+  EXPECT_EQ(Field(items[1], item::kAgariTarget), "6260869");  // the earlier run's
+  EXPECT_EQ(Field(items[2], item::kAgariTarget), "6967742");
+  EXPECT_EQ(Field(items[0], item::ItemField(5)), "1    ");
+  EXPECT_EQ(Field(items[1], item::ItemField(5)), "1    ");
+  EXPECT_EQ(Field(items[2], item::ItemField(5)), "3    ");
+  // Never filled: the buffer's NUL bytes of a new form.
+  EXPECT_EQ(Field(items[2], item::ItemField(6)), std::string(6, '\0'));
+  EXPECT_EQ(Field(items[2], item::kRecordEnd), "\r\n");
+  EXPECT_EQ(data.status, "芝終わり");
+
+  // A second press starts from the buffer as the first left it.
+  data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0104"}, {ex::kHorseLast3FurlongTime, "3x5"}})});
+  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  const std::vector<std::string> again = data.Items("SIBA");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(Field(again[0], item::kAgariTarget), "6967742");
+  EXPECT_EQ(Field(again[0], item::ItemField(5)), "1    ");
+}
+
+TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
+  CategoryFolder data;
+  data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}})});
+  data.Horse("A000000001", {ExRun({{ex::kRaceMonthDay, "0102"}})});
+  std::filesystem::create_directories(data.Path("UMAGOTOEXSETUP/2010100007EX.dat"));  // cannot be read
+  data.Write("SIBA201401N.dat", IdList({"2010100001", "../x", "A000000001", "2010100007", "a000000001",
+                                        "2010100009", "2010100001"}));
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, SetupSurface::kTurf, Stubs());
+  // The horse listed twice gives its runs twice; no horse repeats the one before.
+  EXPECT_EQ(Labels(data.Items("SIBA")), (std::vector<std::string>{"0101", "0102", "0101"}));
+  ASSERT_EQ(data.host.messages.size(), 1u);
+  const std::string& m = data.host.messages[0];
+  EXPECT_NE(m.find(platform::UnusableName("../x")), std::string::npos) << m;
+  EXPECT_NE(m.find(platform::SameFileName("a000000001", "A000000001")), std::string::npos) << m;
+  EXPECT_NE(m.find("2010100007EX.dat"), std::string::npos) << m;
+  EXPECT_EQ(m.find("2010100009"), std::string::npos) << m;
+  // A missing expanded file is created empty, as a record file's open does.
+  EXPECT_TRUE(data.Exists("UMAGOTOEXSETUP/2010100009EX.dat"));
+  EXPECT_EQ(data.Read("UMAGOTOEXSETUP/2010100009EX.dat"), "");
+}
+
+TEST(FactorSetup, AMissingListGivesAnEmptyFactorFileAndTheEndText) {
+  CategoryFolder data;
+  data.Write("DIRTITEM201401N2018.dat", std::string(201, 'x'));
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, SetupSurface::kDirt, Stubs());
+  EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), "");
+  EXPECT_EQ(data.status, "ダート終わり");
+}
+
+TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
+  // With the live factors: a blank jockey birth date fails the jockey's age
+  // factor, which leaves its field, and the set-up goes on.
+  CategoryFolder data;
+  data.Horse("2010100001",
+             {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "54"}, {ex::kJockeyBirthDate, "        "}}),
+              ExRun({{ex::kRaceMonthDay, "0201"}, {ex::kTrackCode, "54"}, {ex::kJockeyBirthDate, "19800101"}}),
+              ExRun({{ex::kRaceMonthDay, "0301"}, {ex::kTrackCode, "54"}, {ex::kJockeyBirthDate, "        "}})});
+  data.Write("SHOG201401N.dat", IdList({"2010100001"}));
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, SetupSurface::kJumps);
+  const std::vector<std::string> items = data.Items("SHOG");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(Field(items[0], item::ItemField(18)), std::string(6, '\0'));
+  EXPECT_NE(Field(items[1], item::ItemField(18)), std::string(6, '\0'));
+  EXPECT_EQ(Field(items[2], item::ItemField(18)), Field(items[1], item::ItemField(18)));
+  EXPECT_EQ(Field(items[1], item::ItemField(1)), "2014     ");
+  EXPECT_EQ(data.status, "障害終わり");
+  EXPECT_TRUE(data.host.messages.empty()) << data.host.messages.front();
+}
+
+}  // namespace
+}  // namespace kvl::category
