@@ -22,9 +22,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/grid_window.h"
@@ -131,6 +133,10 @@ class FormWindow : public platform::FormView {
   FormWindow(Form& form, QWidget* widget, WindowHost& host) : form_(&form), widget_(widget), host_(host) {
     widget_->setWindowTitle(Q(form.caption()));
     widget_->setObjectName(Q(form.name()));
+    constexpr int kListBatchMs = 50;
+    listFlush_.setSingleShot(true);
+    listFlush_.setInterval(kListBatchMs);
+    QObject::connect(&listFlush_, &QTimer::timeout, [this] { FlushLists(); });
     Build();
     Size();
     form_->SetView(this);
@@ -144,6 +150,14 @@ class FormWindow : public platform::FormView {
 
   QWidget* widget() const { return widget_; }
   const Form* form() const { return form_; }
+
+  // Shows the items a step has added since the last batch.
+  void FlushLists() {
+    for (auto& [q, pending] : pendingItems_) {
+      if (!pending.isEmpty()) q->addItems(pending);
+      pending.clear();
+    }
+  }
 
   // A step changes controls on its own thread: the window follows on the
   // window thread while the step waits.
@@ -167,6 +181,8 @@ class FormWindow : public platform::FormView {
     for (auto& [timer, q] : timers_) q->stop();
     timers_.clear();
     buttons_.clear();
+    listFlush_.stop();
+    pendingItems_.clear();
     lists_.clear();
     widgets_.clear();
   }
@@ -293,6 +309,8 @@ class FormWindow : public platform::FormView {
           auto* l = static_cast<platform::ListBox*>(c);
           auto* q = new QListWidget(widget_);
           q->setObjectName(Q(l->name()));
+          // Items of one line each: laying out many of them stays quick.
+          q->setUniformItemSizes(true);
           QObject::connect(q, &QListWidget::itemClicked, [l, q](QListWidgetItem* item) { l->Click(q->row(item)); });
           pane(q, 0);
           lists_[l] = q;
@@ -375,10 +393,20 @@ class FormWindow : public platform::FormView {
       case ControlKind::kList: {
         auto& l = static_cast<platform::ListBox&>(c);
         QListWidget* q = lists_[&l];
-        const int have = q->count();
+        QStringList& pending = pendingItems_[q];
         const int want = static_cast<int>(l.items().size());
-        if (want < have) q->clear();
-        for (int i = q->count(); i < want; ++i) q->addItem(Raw(l.items()[static_cast<std::size_t>(i)]));
+        if (want < q->count() + pending.size()) {
+          q->clear();
+          pending.clear();
+        }
+        for (auto i = q->count() + pending.size(); i < want; ++i) pending << Raw(l.items()[static_cast<std::size_t>(i)]);
+        // A step adds its items one at a time while the list is drawn: it
+        // takes them in batches, each laid out once.
+        if (!host_.stepRunning()) {
+          FlushLists();
+        } else if (!listFlush_.isActive()) {
+          listFlush_.start();
+        }
         break;
       }
       case ControlKind::kGrid: {
@@ -404,6 +432,8 @@ class FormWindow : public platform::FormView {
   std::map<platform::ListBox*, QListWidget*> lists_;
   std::map<Control*, QWidget*> widgets_;
   std::map<platform::Timer*, std::unique_ptr<QTimer>> timers_;
+  std::map<QListWidget*, QStringList> pendingItems_;
+  QTimer listFlush_;
 };
 
 WindowHost::WindowHost(std::string title)
@@ -421,20 +451,36 @@ void WindowHost::OnWindowThread(const std::function<void()>& work) {
     work();
     return;
   }
-  std::exception_ptr failure;
+  // A small mailbox rather than a blocking queued call: the hand-over both
+  // ways goes through one mutex, which thread checkers see.
+  struct Handover {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    std::exception_ptr failure;
+  } handover;
+  { const std::lock_guard lock(handover.mutex); }
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [&] {
+        { const std::lock_guard lock(handover.mutex); }
         ++handedOver_;
         try {
           work();
         } catch (...) {
-          failure = std::current_exception();
+          handover.failure = std::current_exception();
         }
         --handedOver_;
+        // Told under the lock: the step's thread may end the mailbox as soon
+        // as it is let go.
+        const std::lock_guard lock(handover.mutex);
+        handover.done = true;
+        handover.answered.notify_one();
       },
-      Qt::BlockingQueuedConnection);
-  if (failure) std::rethrow_exception(failure);
+      Qt::QueuedConnection);
+  std::unique_lock lock(handover.mutex);
+  handover.answered.wait(lock, [&] { return handover.done; });
+  if (handover.failure) std::rethrow_exception(handover.failure);
 }
 
 void WindowHost::RunOutermost(const std::function<void()>& work) {
@@ -459,6 +505,7 @@ void WindowHost::RunOutermost(const std::function<void()>& work) {
   // Not an event loop of its own: a request to quit must not end the wait.
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   step.join();
+  for (const auto& w : windows_) w->FlushLists();
   QApplication::restoreOverrideCursor();
   stepRunning_ = false;
   CloseHeld();

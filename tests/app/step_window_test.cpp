@@ -122,17 +122,19 @@ TEST_F(StepWindowTest, TheStepsCallsAreMadeOnTheWindowThreadInOrder) {
   form.step = [&] {
     form.Text1.SetText("一");
     // Already shown when SetText returns.
-    seen.push_back(window->findChild<QLineEdit*>("Text1")->text().toStdString());
-    form.List1.AddItem("ID1");
-    form.List1.AddItem("ID2");
-    seen.push_back(std::to_string(window->findChild<QListWidget*>("List1")->count()));
+    host.OnWindowThread([&] { seen.push_back(window->findChild<QLineEdit*>("Text1")->text().toStdString()); });
+    for (int i = 0; i < 1000; ++i) form.List1.AddItem("ID" + std::to_string(i));
     host.MessageBox("メッセージ");
     seen.push_back(std::to_string(answers.texts.size()));
     host.ProcessEvents();
     form.Text1.SetText("二");
   };
   QTest::mouseClick(Button("Command1"), Qt::LeftButton);
-  EXPECT_EQ(seen, (Strings{"一", "2", "1"}));
+  EXPECT_EQ(seen, (Strings{"一", "1"}));
+  // The list shows every item once the step has ended.
+  auto* list = window->findChild<QListWidget*>("List1");
+  ASSERT_EQ(list->count(), 1000);
+  EXPECT_EQ(list->item(999)->text().toStdString(), "ID999");
   EXPECT_EQ(answers.texts, Strings{"メッセージ"});
   EXPECT_EQ(window->findChild<QLineEdit*>("Text1")->text().toStdString(), "二");
 }
@@ -173,21 +175,28 @@ TEST_F(StepWindowTest, TheDataFolderIsLockedForTheWholeStep) {
   } guard(drive, lockFile);
   host.SetStepGuard(&guard);
   std::thread::id stepThread;
+  std::atomic<bool> inside = false;
   int lockedSeen = 0, ticks = 0;
   form.step = [&] {
     stepThread = std::this_thread::get_id();
+    inside = true;
     Work(100ms);
+    inside = false;
   };
+  // Another program's view of the folder.
+  platform::Drive other(dir.path());
   Press("Command1", [&] {
+    if (!inside) return;
     ++ticks;
-    if (!platform::DataFolderLock::Take(drive, lockFile)) ++lockedSeen;
+    if (!platform::DataFolderLock::Take(other, lockFile)) ++lockedSeen;
   });
   host.SetStepGuard(nullptr);
   EXPECT_NE(stepThread, std::this_thread::get_id());
   EXPECT_EQ(guard.enteredOn, stepThread);
   EXPECT_EQ(guard.leftOn, stepThread);
+  EXPECT_GT(ticks, 0);
   EXPECT_EQ(lockedSeen, ticks);
-  EXPECT_TRUE(platform::DataFolderLock::Take(drive, lockFile));
+  EXPECT_TRUE(platform::DataFolderLock::Take(other, lockFile));
 }
 
 // An exception that escapes the step is one message box, as on one thread.
