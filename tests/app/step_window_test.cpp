@@ -187,8 +187,11 @@ TEST_F(StepWindowTest, TheDataFolderIsLockedForTheWholeStep) {
   platform::Drive other(dir.path());
   Press("Command1", [&] {
     if (!inside) return;
+    const bool locked = !platform::DataFolderLock::Take(other, lockFile);
+    // The step may have ended meanwhile.
+    if (!inside) return;
     ++ticks;
-    if (!platform::DataFolderLock::Take(other, lockFile)) ++lockedSeen;
+    if (locked) ++lockedSeen;
   });
   host.SetStepGuard(nullptr);
   EXPECT_NE(stepThread, std::this_thread::get_id());
