@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -517,10 +518,7 @@ bool WindowHost::HoldClose(QWidget* widget) {
   // A form that closes itself, or one that is gone, closes at once.
   for (const auto& w : windows_)
     if (w->widget() == widget && (!w->form() || w->form()->closed())) return false;
-  QPointer<QWidget> held(widget);
-  heldCloses_.push_back([held] {
-    if (held) held->close();
-  });
+  if (std::find(heldCloses_.begin(), heldCloses_.end(), widget) == heldCloses_.end()) heldCloses_.emplace_back(widget);
   if (!waitNote_) {
     auto* note = new QMessageBox(QMessageBox::Information, Q(title_),
                                  Q("実行中の処理が終わるのを待ってから閉じます。"), QMessageBox::NoButton);
@@ -535,10 +533,13 @@ bool WindowHost::HoldClose(QWidget* widget) {
 void WindowHost::CloseHeld() {
   // The note goes first: it may stand over a window that closes.
   waitNote_.reset();
-  std::vector<std::function<void()>> held;
+  std::vector<QPointer<QWidget>> held;
   held.swap(heldCloses_);
   // Once the press that ran the step has returned.
-  for (auto& close : held) QTimer::singleShot(0, close);
+  for (const QPointer<QWidget>& widget : held)
+    QTimer::singleShot(0, [widget] {
+      if (widget) widget->close();
+    });
 }
 
 void WindowHost::MessageBox(const std::string& text) {

@@ -8,6 +8,9 @@
 // the busy guard keeps every other step from starting meanwhile.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,7 +20,6 @@
 #include "app/program.h"
 
 class QObject;
-class QWidget;
 
 namespace kvl::app {
 
@@ -70,7 +72,7 @@ class WindowHost : public platform::Host {
   int handedOver_ = 0;
   std::chrono::steady_clock::time_point lastPause_;
   std::unique_ptr<QObject> closeFilter_;
-  std::vector<std::function<void()>> heldCloses_;
+  std::vector<QPointer<QWidget>> heldCloses_;
   std::unique_ptr<QWidget> waitNote_;
 };
 
