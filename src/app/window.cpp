@@ -7,23 +7,31 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 
+#include "app/grid_window.h"
 #include "formats/files.h"
 #include "platform/data_lock.h"
 #include "platform/messages.h"
@@ -40,6 +48,45 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 QString Raw(const std::string& sjis) { return Q(platform::ToDisplay(sjis)); }
+
+bool OnWindowThreadNow() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+// The plain arrow over a box or dialog that a step opens while the rest of
+// the program shows the busy cursor.
+class ArrowCursor {
+ public:
+  explicit ArrowCursor(bool busy) : busy_(busy) {
+    if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~ArrowCursor() {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ArrowCursor(const ArrowCursor&) = delete;
+  ArrowCursor& operator=(const ArrowCursor&) = delete;
+
+ private:
+  bool busy_;
+};
+
+// Holds back the operator's close of a form's window while a step runs.
+class CloseFilter : public QObject {
+ public:
+  explicit CloseFilter(std::function<bool(QWidget*)> hold) : hold_(std::move(hold)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
+    if (!hold_(static_cast<QWidget*>(watched))) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  std::function<bool(QWidget*)> hold_;
+};
 
 // Lets a form's window be closed by the operator like a form.
 class FormDialog : public QDialog {
@@ -85,10 +132,15 @@ class FormWidget : public QWidget {
 
 class FormWindow : public platform::FormView {
  public:
-  FormWindow(Form& form, QWidget* widget, platform::Host& host) : form_(&form), widget_(widget), host_(host) {
+  FormWindow(Form& form, QWidget* widget, WindowHost& host) : form_(&form), widget_(widget), host_(host) {
     widget_->setWindowTitle(Q(form.caption()));
     widget_->setObjectName(Q(form.name()));
+    constexpr int kListBatchMs = 50;
+    listFlush_.setSingleShot(true);
+    listFlush_.setInterval(kListBatchMs);
+    QObject::connect(&listFlush_, &QTimer::timeout, [this] { FlushLists(); });
     Build();
+    Size();
     form_->SetView(this);
     host_.AddView(this);
   }
@@ -101,18 +153,43 @@ class FormWindow : public platform::FormView {
   QWidget* widget() const { return widget_; }
   const Form* form() const { return form_; }
 
-  void FormDestroyed(Form&) override {
+  // Shows the items a step has added since the last batch.
+  void FlushLists() {
+    for (auto& [q, pending] : pendingItems_) {
+      if (!pending.isEmpty()) q->addItems(pending);
+      pending.clear();
+    }
+  }
+
+  // A step changes controls on its own thread: the window follows on the
+  // window thread while the step waits.
+  void FormDestroyed(Form& form) override {
+    host_.OnWindowThread([&] { Destroyed(form); });
+  }
+  void ControlChanged(Control& c) override {
+    host_.OnWindowThread([&] { Update(c); });
+  }
+  void FormClosed(Form& form) override {
+    host_.OnWindowThread([&] { Closed(form); });
+  }
+  void BusyChanged(bool busy) override {
+    host_.OnWindowThread([&] { Busy(busy); });
+  }
+
+ private:
+  void Destroyed(Form&) {
     form_ = nullptr;
     if (auto* w = dynamic_cast<FormWidget*>(widget_)) w->Forget();
     for (auto& [timer, q] : timers_) q->stop();
     timers_.clear();
     buttons_.clear();
+    listFlush_.stop();
+    pendingItems_.clear();
     lists_.clear();
     widgets_.clear();
   }
 
-  void ControlChanged(Control& c) override { Update(c); }
-  void FormClosed(Form&) override {
+  void Closed(Form&) {
     for (auto& [timer, q] : timers_) q->stop();
     if (auto* d = dynamic_cast<QDialog*>(widget_)) {
       d->done(0);
@@ -120,13 +197,34 @@ class FormWindow : public platform::FormView {
       widget_->close();
     }
   }
-  void BusyChanged(bool) override {
+  void Busy(bool) {
     if (!form_) return;
+    const bool busy = host_.busy();
     for (auto& [button, q] : buttons_) q->setEnabled(button->enabled());
-    for (auto& [list, q] : lists_) q->setEnabled(!host_.busy());
+    for (auto& [list, q] : lists_) q->setEnabled(!busy);
+    // What the operator types or chooses while a step runs would change the
+    // values the step was pressed with.
+    for (auto& [control, q] : widgets_) {
+      if (control->kind() == ControlKind::kOption) q->setEnabled(!busy);
+      if (auto* e = dynamic_cast<QLineEdit*>(q)) e->setReadOnly(busy);
+      if (auto* p = dynamic_cast<QPlainTextEdit*>(q)) p->setReadOnly(busy);
+    }
   }
 
- private:
+  // Wide enough for the title; a form with a grid opens large enough for a
+  // screenful of its cells.
+  void Size() {
+    constexpr int kTitleBarButtons = 140;
+    const int title = widget_->fontMetrics().horizontalAdvance(widget_->windowTitle()) + kTitleBarButtons;
+    widget_->setMinimumWidth(std::max(widget_->minimumSizeHint().width(), title));
+    bool grid = false;
+    for (Control* c : form_->controls()) grid = grid || c->kind() == ControlKind::kGrid;
+    if (!grid) return;
+    QSize size(1100, 800);
+    if (const QScreen* screen = widget_->screen()) size = size.boundedTo(screen->availableSize() * 0.9);
+    widget_->resize(size.expandedTo(widget_->minimumSizeHint()));
+  }
+
   void Build() {
     auto* outer = new QVBoxLayout(widget_);
     auto* buttons = new QGridLayout;
@@ -137,6 +235,24 @@ class FormWindow : public platform::FormView {
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
     int at = 0;
     QHBoxLayout* options = nullptr;
+    // A list and a grid stand side by side, the list on the left.
+    bool list = false, grid = false;
+    for (Control* c : form_->controls()) {
+      list = list || c->kind() == ControlKind::kList;
+      grid = grid || c->kind() == ControlKind::kGrid;
+    }
+    QHBoxLayout* panes = nullptr;
+    auto pane = [&](QWidget* q, int stretch) {
+      if (!(list && grid)) {
+        outer->addWidget(q, stretch);
+        return;
+      }
+      if (!panes) {
+        panes = new QHBoxLayout;
+        outer->addLayout(panes, 1);
+      }
+      panes->addWidget(q, stretch);
+    };
     for (Control* c : form_->controls()) {
       switch (c->kind()) {
         case ControlKind::kButton: {
@@ -185,7 +301,9 @@ class FormWindow : public platform::FormView {
         case ControlKind::kTimer: {
           auto* t = static_cast<platform::Timer*>(c);
           auto q = std::make_unique<QTimer>();
-          QObject::connect(q.get(), &QTimer::timeout, [t] { t->Tick(); });
+          QObject::connect(q.get(), &QTimer::timeout, [this, t] {
+            if (host_.TimersMayTick()) t->Tick();
+          });
           timers_[t] = std::move(q);
           break;
         }
@@ -193,19 +311,17 @@ class FormWindow : public platform::FormView {
           auto* l = static_cast<platform::ListBox*>(c);
           auto* q = new QListWidget(widget_);
           q->setObjectName(Q(l->name()));
+          // Items of one line each: laying out many of them stays quick.
+          q->setUniformItemSizes(true);
           QObject::connect(q, &QListWidget::itemClicked, [l, q](QListWidgetItem* item) { l->Click(q->row(item)); });
-          outer->addWidget(q);
+          pane(q, 0);
           lists_[l] = q;
           break;
         }
         case ControlKind::kGrid: {
-          auto* g = static_cast<platform::Grid*>(c);
-          auto* q = new QTableWidget(g->rows(), g->cols(), widget_);
-          q->setObjectName(Q(g->name()));
-          q->horizontalHeader()->hide();
-          q->verticalHeader()->hide();
-          q->setEditTriggers(QAbstractItemView::NoEditTriggers);
-          outer->addWidget(q, 1);
+          auto* q = new GridView(widget_);
+          q->setObjectName(Q(c->name()));
+          pane(q, 1);
           widgets_[c] = q;
           break;
         }
@@ -214,6 +330,9 @@ class FormWindow : public platform::FormView {
           auto* q = new QGroupBox(Q(static_cast<platform::Frame*>(c)->caption()), widget_);
           q->setObjectName(Q(c->name()));
           options = new QHBoxLayout(q);
+          // Side by side from the left: a wide form must not spread them
+          // apart, where a click between label and label would miss.
+          options->setAlignment(Qt::AlignLeft);
           outer->addWidget(q);
           widgets_[c] = q;
           break;
@@ -222,6 +341,7 @@ class FormWindow : public platform::FormView {
           auto* o = static_cast<platform::OptionButton*>(c);
           if (!options) {
             options = new QHBoxLayout;
+            options->setAlignment(Qt::AlignLeft);
             outer->addLayout(options);
           }
           auto* q = new QRadioButton(Q(o->caption()), widget_);
@@ -279,26 +399,24 @@ class FormWindow : public platform::FormView {
       case ControlKind::kList: {
         auto& l = static_cast<platform::ListBox&>(c);
         QListWidget* q = lists_[&l];
-        const int have = q->count();
+        QStringList& pending = pendingItems_[q];
         const int want = static_cast<int>(l.items().size());
-        if (want < have) q->clear();
-        for (int i = q->count(); i < want; ++i) q->addItem(Raw(l.items()[static_cast<std::size_t>(i)]));
+        if (want < q->count() + pending.size()) {
+          q->clear();
+          pending.clear();
+        }
+        for (auto i = q->count() + pending.size(); i < want; ++i) pending << Raw(l.items()[static_cast<std::size_t>(i)]);
+        // A step adds its items one at a time while the list is drawn: it
+        // takes them in batches, each laid out once.
+        if (!host_.stepRunning()) {
+          FlushLists();
+        } else if (!listFlush_.isActive()) {
+          listFlush_.start();
+        }
         break;
       }
       case ControlKind::kGrid: {
-        auto& g = static_cast<platform::Grid&>(c);
-        auto* q = static_cast<QTableWidget*>(widgets_[&c]);
-        q->setRowCount(g.rows());
-        q->setColumnCount(g.cols());
-        for (int r = 0; r < g.rows(); ++r)
-          for (int col = 0; col < g.cols(); ++col) {
-            auto* item = new QTableWidgetItem(Raw(g.TextMatrix(r, col)));
-            if (r < g.fixedRows() || col < g.fixedCols()) item->setBackground(widget_->palette().button());
-            q->setItem(r, col, item);
-          }
-        // Widths are in twips, fifteen to a pixel.
-        for (int col = 0; col < g.cols(); ++col)
-          if (g.ColWidth(col) > 0) q->setColumnWidth(col, g.ColWidth(col) / 15);
+        static_cast<GridView*>(widgets_[&c])->Fill(static_cast<platform::Grid&>(c));
         break;
       }
       case ControlKind::kFrame:
@@ -315,14 +433,18 @@ class FormWindow : public platform::FormView {
 
   Form* form_;
   QWidget* widget_;
-  platform::Host& host_;
+  WindowHost& host_;
   std::map<CommandButton*, QPushButton*> buttons_;
   std::map<platform::ListBox*, QListWidget*> lists_;
   std::map<Control*, QWidget*> widgets_;
   std::map<platform::Timer*, std::unique_ptr<QTimer>> timers_;
+  std::map<QListWidget*, QStringList> pendingItems_;
+  QTimer listFlush_;
 };
 
-WindowHost::WindowHost(std::string title) : title_(std::move(title)) {}
+WindowHost::WindowHost(std::string title)
+    : title_(std::move(title)),
+      closeFilter_(std::make_unique<CloseFilter>([this](QWidget* w) { return HoldClose(w); })) {}
 
 WindowHost::~WindowHost() {
   windows_.clear();
@@ -330,60 +452,199 @@ WindowHost::~WindowHost() {
   owned_.clear();
 }
 
-void WindowHost::MessageBox(const std::string& text) {
-  // A box taller than the screen hides its OK button.
-  constexpr int kShownLines = 20;
-  QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(platform::FirstLines(text, kShownLines)), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.exec();
+void WindowHost::OnWindowThread(const std::function<void()>& work) {
+  if (OnWindowThreadNow()) {
+    work();
+    return;
+  }
+  // A small mailbox rather than a blocking queued call: the hand-over both
+  // ways goes through one mutex, which thread checkers see.
+  struct Handover {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    std::exception_ptr failure;
+  } handover;
+  { const std::lock_guard lock(handover.mutex); }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [&] {
+        { const std::lock_guard lock(handover.mutex); }
+        ++handedOver_;
+        try {
+          work();
+        } catch (...) {
+          handover.failure = std::current_exception();
+        }
+        --handedOver_;
+        // Told under the lock: the step's thread may end the mailbox as soon
+        // as it is let go.
+        const std::lock_guard lock(handover.mutex);
+        handover.done = true;
+        handover.answered.notify_one();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(handover.mutex);
+  handover.answered.wait(lock, [&] { return handover.done; });
+  if (handover.failure) std::rethrow_exception(handover.failure);
 }
 
-void WindowHost::ProcessEvents() { QApplication::processEvents(); }
+void WindowHost::RunOutermost(const std::function<void()>& work) {
+  if (stepRunning_ || !OnWindowThreadNow() || !QCoreApplication::instance()) {
+    work();
+    return;
+  }
+  stepRunning_ = true;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::atomic<bool> done = false;
+  std::exception_ptr failure;
+  std::thread step([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    // Wakes the window thread to see it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  });
+  // Not an event loop of its own: a request to quit must not end the wait.
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  step.join();
+  for (const auto& w : windows_) w->FlushLists();
+  QApplication::restoreOverrideCursor();
+  stepRunning_ = false;
+  CloseHeld();
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool WindowHost::HoldClose(QWidget* widget) {
+  if (!stepRunning_) return false;
+  // A form that closes itself, or one that is gone, closes at once.
+  for (const auto& w : windows_)
+    if (w->widget() == widget && (!w->form() || w->form()->closed())) return false;
+  if (std::find(heldCloses_.begin(), heldCloses_.end(), widget) == heldCloses_.end()) heldCloses_.emplace_back(widget);
+  if (!waitNote_) {
+    auto* note = new QMessageBox(QMessageBox::Information, Q(title_),
+                                 Q("実行中の処理が終わるのを待ってから閉じます。"), QMessageBox::NoButton);
+    note->setObjectName("waitForStep");
+    note->setWindowModality(Qt::NonModal);
+    waitNote_.reset(note);
+  }
+  waitNote_->show();
+  return true;
+}
+
+void WindowHost::CloseHeld() {
+  // The note goes first: it may stand over a window that closes.
+  waitNote_.reset();
+  std::vector<QPointer<QWidget>> held;
+  held.swap(heldCloses_);
+  // Once the press that ran the step has returned.
+  for (const QPointer<QWidget>& widget : held)
+    QTimer::singleShot(0, [widget] {
+      if (widget) widget->close();
+    });
+}
+
+void WindowHost::MessageBox(const std::string& text) {
+  OnWindowThread([&] {
+    // A box taller than the screen hides its OK button.
+    constexpr int kShownLines = 20;
+    QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(platform::FirstLines(text, kShownLines)), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    const ArrowCursor arrow(stepRunning_);
+    box.exec();
+  });
+}
+
+void WindowHost::ProcessEvents() {
+  if (OnWindowThreadNow()) {
+    QApplication::processEvents();
+    return;
+  }
+  // The window thread draws and takes input all the while; a step's pause
+  // only waits for what is pending there, and not for every record.
+  constexpr auto kPauseEvery = std::chrono::milliseconds(10);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastPause_ < kPauseEvery) return;
+  lastPause_ = now;
+  OnWindowThread([] { QApplication::processEvents(); });
+}
 
 void WindowHost::ShowModal(Form& form) {
-  FormDialog dialog(form, QApplication::activeWindow() ? QApplication::activeWindow() : main_);
-  dialog.setModal(true);
-  auto window = std::make_unique<FormWindow>(form, &dialog, *this);
-  FormWindow* raw = window.get();
-  windows_.push_back(std::move(window));
-  form.Load();
-  if (!form.closed()) dialog.exec();
-  std::erase_if(windows_, [raw](const auto& w) { return w.get() == raw; });
+  std::unique_ptr<FormDialog> dialog;
+  FormWindow* raw = nullptr;
+  OnWindowThread([&] {
+    dialog = std::make_unique<FormDialog>(form, QApplication::activeWindow() ? QApplication::activeWindow() : main_);
+    dialog->setModal(true);
+    auto window = std::make_unique<FormWindow>(form, dialog.get(), *this);
+    raw = window.get();
+    windows_.push_back(std::move(window));
+  });
+  auto release = [&] {
+    std::erase_if(windows_, [raw](const auto& w) { return w.get() == raw; });
+    dialog.reset();
+  };
+  try {
+    // The form's own code runs where the step does.
+    form.Load();
+  } catch (...) {
+    OnWindowThread(release);
+    throw;
+  }
+  OnWindowThread([&] {
+    if (!form.closed()) {
+      const ArrowCursor arrow(stepRunning_);
+      dialog->exec();
+    }
+    release();
+  });
 }
 
 void WindowHost::ShowModeless(std::unique_ptr<Form> form) {
-  auto* widget = new FormWidget(*form);
-  // Only the start form's window ends the program.
-  widget->setAttribute(Qt::WA_QuitOnClose, false);
-  widgets_.emplace_back(widget);
   Form& f = *form;
-  // A closed form gives its tables back once the event that closed it is done.
-  widget->onClosed = [this, &f] { QTimer::singleShot(0, [this, form = &f] { Release(form); }); };
-  owned_.push_back(std::move(form));
-  windows_.push_back(std::make_unique<FormWindow>(f, widget, *this));
+  FormWidget* widget = nullptr;
+  OnWindowThread([&] {
+    widget = new FormWidget(f);
+    // Only the start form's window ends the program.
+    widget->setAttribute(Qt::WA_QuitOnClose, false);
+    widget->installEventFilter(closeFilter_.get());
+    widgets_.emplace_back(widget);
+    // A closed form gives its tables back once the event that closed it is done.
+    widget->onClosed = [this, &f] { QTimer::singleShot(0, [this, form = &f] { Release(form); }); };
+    owned_.push_back(std::move(form));
+    windows_.push_back(std::make_unique<FormWindow>(f, widget, *this));
+  });
   f.Load();
-  if (!f.closed()) widget->show();
+  OnWindowThread([&] {
+    if (!f.closed()) widget->show();
+  });
 }
 
 std::optional<std::filesystem::path> WindowHost::ChooseFolder(const std::string& title,
                                                               const std::filesystem::path& start) {
-  QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(start.string()));
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  // A typed path wins over the list's selection: while it is typed the list
-  // selects each folder on the way, and the dialog's first choice is then
-  // the typed folder's parent.
-  QString dir;
-  if (const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit"); edit && !edit->text().isEmpty()) {
-    QString typed = edit->text();
-    if (typed == "~" || typed.startsWith("~/")) typed = QDir::homePath() + typed.mid(1);
-    dir = dialog.directory().absoluteFilePath(typed);
-  } else if (const QStringList chosen = dialog.selectedFiles(); !chosen.isEmpty()) {
-    dir = chosen.first();
-  }
-  if (dir.isEmpty()) return std::nullopt;
-  return std::filesystem::path(dir.toStdString());
+  std::optional<std::filesystem::path> chosen;
+  OnWindowThread([&] {
+    const ArrowCursor arrow(stepRunning_);
+    QFileDialog dialog(QApplication::activeWindow(), Q(title), Q(start.string()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // A typed path wins over the list's selection: while it is typed the list
+    // selects each folder on the way, and the dialog's first choice is then
+    // the typed folder's parent.
+    QString dir;
+    if (const auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit"); edit && !edit->text().isEmpty()) {
+      QString typed = edit->text();
+      if (typed == "~" || typed.startsWith("~/")) typed = QDir::homePath() + typed.mid(1);
+      dir = dialog.directory().absoluteFilePath(typed);
+    } else if (const QStringList list = dialog.selectedFiles(); !list.isEmpty()) {
+      dir = list.first();
+    }
+    if (!dir.isEmpty()) chosen = std::filesystem::path(dir.toStdString());
+  });
+  return chosen;
 }
 
 void WindowHost::Release(const Form* form) {
@@ -395,6 +656,7 @@ void WindowHost::Release(const Form* form) {
 
 QWidget* WindowHost::ShowMain(Form& form) {
   auto* widget = new QWidget(nullptr, Qt::Window);
+  widget->installEventFilter(closeFilter_.get());
   widgets_.emplace_back(widget);
   main_ = widget;
   windows_.push_back(std::make_unique<FormWindow>(form, widget, *this));

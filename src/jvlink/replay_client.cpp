@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 namespace kvl::jvlink {
 
@@ -127,9 +128,9 @@ ReplayClient::Places ReplayClient::DefaultPlaces() {
 }
 
 ReplayClient::ReplayClient(platform::Host& host, Places places, Tuning tuning)
-    : host_(host), places_(std::move(places)), tuning_(tuning), stream_(tuning.readChunk) {}
+    : host_(host), places_(std::move(places)), tuning_(std::move(tuning)), stream_(tuning_.readChunk) {}
 
-ReplayClient::~ReplayClient() { AbandonFetch(); }
+ReplayClient::~ReplayClient() { StopFetch(); }
 
 std::optional<fs::path> ReplayClient::DeliveryFolder() const {
   if (places_.deliveryOverride && !places_.deliveryOverride->empty()) return places_.deliveryOverride;
@@ -197,6 +198,12 @@ std::optional<std::int32_t> ReplayClient::JVOpen(std::string&, std::string&, std
   readCount = static_cast<std::int32_t>(files_.size());
   downloadCount = missing;
   lastFileTimestamp = files_.empty() ? std::string() : Timestamp(newest);
+  if (missing > 0) {
+    std::vector<Delivered> toFetch;
+    for (const Delivered& f : files_)
+      if (!f.cached) toFetch.push_back(f);
+    fetcher_ = std::thread(&ReplayClient::Fetch, this, std::move(toFetch));
+  }
   open_ = true;
   return 0;
 }
@@ -211,85 +218,85 @@ bool ReplayClient::IsCached(const Delivered& file) const {
 std::optional<std::int32_t> ReplayClient::Status() {
   if (!open_) return kNotOpen;
   if (failed_) return kFetchFailed;
-  if (!stopped_ && !FetchStep()) {
-    AbandonFetch();
-    failed_ = stopped_ = true;
-    return kFetchFailed;
-  }
-  return fetched_;
+  return fetched_.load();
 }
 
-bool ReplayClient::FetchStep() {
-  if (copyFrom_ < 0) {
-    while (fetchAt_ < files_.size() && files_[fetchAt_].cached) ++fetchAt_;
-    if (fetchAt_ == files_.size()) return true;
+void ReplayClient::Fetch(std::vector<Delivered> missing) {
+  std::string buffer;
+  for (const Delivered& file : missing) {
+    if (stopping_) return;
+    if (!FetchFile(file, buffer)) {
+      // A stopped fetch is no failure: the caller stopped it.
+      if (!stopping_) failed_ = true;
+      return;
+    }
+    ++fetched_;
+    if (tuning_.afterFetchStep) tuning_.afterFetchStep(stopping_);
   }
-  Delivered& file = files_[fetchAt_];
+}
+
+bool ReplayClient::FetchFile(const Delivered& file, std::string& buffer) {
   const fs::path source = delivery_ / file.name;
   const fs::path target = places_.cacheFolder / file.name;
-  auto done = [&] {
-    if (::rename(partial_.c_str(), target.c_str()) != 0) return false;
-    partial_.clear();
-    file.cached = IsCached(file);
-    ++fetched_;
-    ++fetchAt_;
+  const fs::path partial = places_.cacheFolder / (std::string(kPartialPrefix) + file.name);
+  std::error_code ec;
+  fs::create_directories(places_.cacheFolder, ec);
+  if (ec) return false;
+  ::unlink(partial.c_str());
+
+  // A half-fetched file never keeps its final name.
+  struct Partial {
+    const fs::path& path;
+    int from = -1, to = -1;
+    bool keep = false;
+    ~Partial() {
+      if (from >= 0) ::close(from);
+      if (to >= 0) ::close(to);
+      if (!keep) ::unlink(path.c_str());
+    }
+  } part{partial};
+  auto finish = [&] {
+    if (::rename(partial.c_str(), target.c_str()) != 0) return false;
+    part.keep = true;
     return true;
   };
+  if (tuning_.hardLinks && ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, partial.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return finish();
 
-  if (copyFrom_ < 0) {
-    std::error_code ec;
-    fs::create_directories(places_.cacheFolder, ec);
-    if (ec) return false;
-    partial_ = places_.cacheFolder / (std::string(kPartialPrefix) + file.name);
-    ::unlink(partial_.c_str());
-    if (tuning_.hardLinks && ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, partial_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return done();
-    // Another file system, or one without links: copy, a share per call.
-    copyFrom_ = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (copyFrom_ < 0) return false;
-    copyTo_ = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (copyTo_ < 0) return false;
-    copyBuffer_.resize(1 << 20);
-  }
-
-  std::uint64_t copied = 0;
-  while (copied < tuning_.copyPerStatus) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(copyBuffer_.size(), tuning_.copyPerStatus - copied));
+  // Another file system, or one without links: copy, a chunk at a time.
+  part.from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (part.from < 0) return false;
+  part.to = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (part.to < 0) return false;
+  buffer.resize(std::max<std::size_t>(tuning_.copyChunk, 1));
+  for (;;) {
+    if (stopping_) return false;
     ssize_t n;
-    do n = ::read(copyFrom_, copyBuffer_.data(), want);
+    do n = ::read(part.from, buffer.data(), buffer.size());
     while (n < 0 && errno == EINTR);
     if (n < 0) return false;
-    if (n == 0) {
-      // The copy takes the source's times: that is what marks it cached.
-      struct stat st;
-      if (::fstat(copyFrom_, &st) != 0) return false;
-      const struct timespec times[2] = {st.st_atim, st.st_mtim};
-      if (::futimens(copyTo_, times) != 0) return false;
-      ::close(copyFrom_);
-      copyFrom_ = -1;
-      const int closed = ::close(copyTo_);
-      copyTo_ = -1;
-      if (closed != 0) return false;
-      return done();
-    }
+    if (n == 0) break;
     for (ssize_t put = 0; put < n;) {
-      const ssize_t w = ::write(copyTo_, copyBuffer_.data() + put, static_cast<std::size_t>(n - put));
+      const ssize_t w = ::write(part.to, buffer.data() + put, static_cast<std::size_t>(n - put));
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) return false;
       put += w;
     }
-    copied += static_cast<std::uint64_t>(n);
+    if (tuning_.afterFetchStep) tuning_.afterFetchStep(stopping_);
   }
-  return true;
+  // The copy takes the source's times: that is what marks it cached.
+  struct stat st;
+  if (::fstat(part.from, &st) != 0) return false;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (::futimens(part.to, times) != 0) return false;
+  const int closed = ::close(std::exchange(part.to, -1));
+  if (closed != 0) return false;
+  return finish();
 }
 
-void ReplayClient::AbandonFetch() {
-  if (copyFrom_ >= 0) ::close(copyFrom_);
-  if (copyTo_ >= 0) ::close(copyTo_);
-  copyFrom_ = copyTo_ = -1;
-  if (!partial_.empty()) ::unlink(partial_.c_str());
-  partial_.clear();
+void ReplayClient::StopFetch() {
+  stopping_ = true;
+  if (fetcher_.joinable()) fetcher_.join();
 }
 
 std::optional<std::int32_t> ReplayClient::JVRead(std::string& buffer, std::int32_t&, std::string& fileName) {
@@ -330,20 +337,19 @@ std::optional<std::int32_t> ReplayClient::DeleteFile(std::string& fileName) {
 }
 
 bool ReplayClient::Cancel() {
-  AbandonFetch();
-  stopped_ = true;
+  StopFetch();
   return true;
 }
 
 std::optional<std::int32_t> ReplayClient::Close() {
   stream_.Close();
-  AbandonFetch();
+  StopFetch();
   open_ = false;
   files_.clear();
   delivery_.clear();
   fetched_ = 0;
-  stopped_ = failed_ = false;
-  fetchAt_ = readAt_ = 0;
+  stopping_ = failed_ = false;
+  readAt_ = 0;
   return 0;
 }
 

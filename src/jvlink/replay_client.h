@@ -1,16 +1,20 @@
 // The Linux stand-in for the data-service client. It serves a delivery
 // folder: the regular files directly in it whose names do not start with
 // '.', in byte order of their names, each cut into records that end with CR
-// LF. Files are first fetched into the client's cache, one per status call,
-// so that a progress form sees the download advance file by file.
+// LF. Like the data service's client, it fetches the files into its cache
+// on a thread of its own from the open on, and a status call only says how
+// far it has got, so that a progress form stays alive while it polls.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jvlink/client.h"
@@ -60,9 +64,12 @@ class ReplayClient : public Client {
 
   struct Tuning {
     std::size_t readChunk = 64 << 10;  // see RecordStream
-    // Bytes one status call copies when a file cannot be hard-linked.
-    std::uint64_t copyPerStatus = 64ull << 20;
+    // Bytes copied at a time when a file cannot be hard-linked.
+    std::size_t copyChunk = 1 << 20;
     bool hardLinks = true;
+    // Called on the fetch thread after each file linked and each chunk
+    // copied, with the flag a cancel or close raises; tests pace the fetch.
+    std::function<void(const std::atomic<bool>& stopping)> afterFetchStep;
   };
 
   // Codes of this client; the callers show them as they are.
@@ -85,13 +92,15 @@ class ReplayClient : public Client {
   std::optional<std::int32_t> JVOpen(std::string& dataKinds, std::string& fromTime, std::int32_t option,
                                      std::int32_t& readCount, std::int32_t& downloadCount,
                                      std::string& lastFileTimestamp) override;
-  // Fetches at most one more file; the number fetched since the open.
+  // The number of files fetched since the open; safe to call from any
+  // thread while the fetch goes on.
   std::optional<std::int32_t> Status() override;
   // Each record in turn, -1 at the end of each file, 0 after the last.
   std::optional<std::int32_t> JVRead(std::string& buffer, std::int32_t& size, std::string& fileName) override;
   // Removes a file of the cache named by a plain file name; -1 otherwise.
   std::optional<std::int32_t> DeleteFile(std::string& fileName) override;
-  // Stops fetching and removes a partly fetched file.
+  // Stops fetching, waits for the fetch thread and removes a partly fetched
+  // file.
   bool Cancel() override;
   std::optional<std::int32_t> Close() override;
 
@@ -105,25 +114,24 @@ class ReplayClient : public Client {
     bool cached = false;
   };
   bool IsCached(const Delivered& file) const;
-  // Moves the fetch of the next uncached file on; false on failure.
-  bool FetchStep();
-  void AbandonFetch();
+  // The fetch thread: each file of `missing` into the cache in turn.
+  void Fetch(std::vector<Delivered> missing);
+  // Fetches one file; false on failure or when stopped.
+  bool FetchFile(const Delivered& file, std::string& buffer);
+  void StopFetch();
 
   platform::Host& host_;
   Places places_;
   Tuning tuning_;
 
-  bool open_ = false;
+  std::atomic<bool> open_ = false;
   std::filesystem::path delivery_;
   std::vector<Delivered> files_;
 
-  std::int32_t fetched_ = 0;
-  bool stopped_ = false;  // cancelled, or a fetch failed
-  bool failed_ = false;
-  std::size_t fetchAt_ = 0;  // the file being fetched, or the next to look at
-  int copyFrom_ = -1, copyTo_ = -1;
-  std::filesystem::path partial_;
-  std::string copyBuffer_;
+  std::atomic<std::int32_t> fetched_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<bool> failed_ = false;
+  std::thread fetcher_;
 
   std::size_t readAt_ = 0;
   RecordStream stream_;

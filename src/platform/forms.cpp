@@ -203,36 +203,44 @@ void Host::RunStep(const std::string& name, const std::function<void()>& step) {
     ~Depth() { --depth_; }
     int& depth_;
   } depth(stepDepth_);
-  const bool guarded = guard_ && stepDepth_ == 1;
-  std::string failure;
-  try {
-    bool refused = false;
-    if (guarded) {
-      if (Status entered = guard_->Enter(); !entered) {
-        ++refused_;
-        refused = true;
-        failure = entered.why();
-      }
-    }
-    if (!refused) {
-      struct Leave {
-        StepGuard* guard;
-        ~Leave() {
-          if (guard) guard->Leave();
+  const bool outermost = stepDepth_ == 1;
+  const bool guarded = guard_ && outermost;
+  auto work = [&] {
+    std::string failure;
+    try {
+      bool refused = false;
+      if (guarded) {
+        if (Status entered = guard_->Enter(); !entered) {
+          ++refused_;
+          refused = true;
+          failure = entered.why();
         }
-      } leave{guarded ? guard_ : nullptr};
-      step();
+      }
+      if (!refused) {
+        struct Leave {
+          StepGuard* guard;
+          ~Leave() {
+            if (guard) guard->Leave();
+          }
+        } leave{guarded ? guard_ : nullptr};
+        step();
+      }
+    } catch (const std::bad_alloc&) {
+      failure = name + " を中断しました: メモリが足りません";
+    } catch (const std::exception& e) {
+      failure = name + " を中断しました: 予期しないエラーです（" + DisplayName(e.what()) + "）";
+    } catch (...) {
+      failure = name + " を中断しました: 予期しないエラーです";
     }
-  } catch (const std::bad_alloc&) {
-    failure = name + " を中断しました: メモリが足りません";
-  } catch (const std::exception& e) {
-    failure = name + " を中断しました: 予期しないエラーです（" + DisplayName(e.what()) + "）";
-  } catch (...) {
-    failure = name + " を中断しました: 予期しないエラーです";
+    // Shown once the exception is done with, so the message box has the memory
+    // a failed allocation gave back.
+    if (!failure.empty()) MessageBox(failure);
+  };
+  if (outermost) {
+    RunOutermost(work);
+  } else {
+    work();
   }
-  // Shown once the exception is done with, so the message box has the memory
-  // a failed allocation gave back.
-  if (!failure.empty()) MessageBox(failure);
 }
 
 void Host::AddView(FormView* view) { views_.push_back(view); }

@@ -282,6 +282,12 @@ class Host {
   void AddView(FormView* view);
   void RemoveView(FormView* view);
 
+ protected:
+  // Runs the whole of an outermost step (the guard, the step and its failure
+  // message) and returns when it has ended. A window front end runs it on a
+  // thread of its own so that its windows stay drawn meanwhile.
+  virtual void RunOutermost(const std::function<void()>& work) { work(); }
+
  private:
   bool busy_ = false;
   std::vector<FormView*> views_;

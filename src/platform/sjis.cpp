@@ -56,8 +56,10 @@ class Converter {
 
 }  // namespace
 
+// A conversion descriptor keeps state between calls: one per thread, since
+// the window thread shows texts while a step converts its own.
 std::string ToDisplay(std::string_view sjis) {
-  static Converter converter("UTF-8", "CP932");
+  static thread_local Converter converter("UTF-8", "CP932");
   std::string out;
   out.reserve(sjis.size() * 3 / 2);
   while (!converter.Run(sjis, out)) {
@@ -68,7 +70,7 @@ std::string ToDisplay(std::string_view sjis) {
 }
 
 std::string Sjis(std::string_view utf8) {
-  static Converter converter("CP932", "UTF-8");
+  static thread_local Converter converter("CP932", "UTF-8");
   std::string out;
   if (!converter.Run(utf8, out)) {
     std::fprintf(stderr, "text has no code page 932 form\n");

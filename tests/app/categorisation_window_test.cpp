@@ -1,10 +1,10 @@
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/category_window_fixture.h"
+#include "app/grid_window.h"
 
 namespace kvl::app {
 namespace {
@@ -28,14 +28,20 @@ TEST_F(CategorisationWindow, TheButtonsFillTheCategoryGrid) {
     ASSERT_NE(b, nullptr) << name;
     EXPECT_EQ(b->text().toStdString(), caption);
   }
-  auto* grid = form->findChild<QTableWidget*>("ItemCategoryFG");
+  auto* grid = form->findChild<GridView*>("ItemCategoryFG");
   ASSERT_NE(grid, nullptr);
-  EXPECT_EQ(grid->rowCount(), 5701);
-  EXPECT_EQ(grid->columnCount(), 61);
+  // The fixed row heads the columns; the model holds the rows below it.
+  const QAbstractItemModel& cells = *grid->model();
+  EXPECT_EQ(cells.rowCount(), 5700);
+  EXPECT_EQ(cells.columnCount(), 61);
 
   QTest::mouseClick(form->findChild<QPushButton*>("Command5"), Qt::LeftButton);
   EXPECT_TRUE(answers->texts.empty());
-  auto text = [grid](int r, int c) { return grid->item(r, c) ? grid->item(r, c)->text().toStdString() : std::string(); };
+  auto text = [&cells](int r, int c) {
+    const QVariant v = r == 0 ? cells.headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                              : cells.index(r - 1, c).data(Qt::DisplayRole);
+    return v.toString().toStdString();
+  };
   EXPECT_EQ(text(0, 0), "芝IC");
   EXPECT_EQ(text(0, 1), "(1)年場回日ト");
   EXPECT_EQ(text(1, 1), "Y        ");

@@ -44,6 +44,7 @@ TEST_F(CategoryWindow, OpensFromTheMainFormAndListsTheChosenSurface) {
   }
 
   QTest::mouseClick(jumps, Qt::LeftButton);
+  EXPECT_TRUE(jumps->isChecked());
   auto* month = form->findChild<QLineEdit*>("Text1");
   ASSERT_NE(month, nullptr);
   month->clear();
@@ -51,7 +52,7 @@ TEST_F(CategoryWindow, OpensFromTheMainFormAndListsTheChosenSurface) {
   QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);
   EXPECT_EQ(month->text().toStdString(), "終わり");
   EXPECT_EQ(data.Read("SHOG201401N.dat"), category::testing::IdList({"H000000001"}));
-  EXPECT_TRUE(answers->texts.empty());
+  EXPECT_TRUE(answers->texts.empty()) << (answers->texts.empty() ? "" : answers->texts[0]);
 }
 
 }  // namespace

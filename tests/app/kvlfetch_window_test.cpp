@@ -1,15 +1,19 @@
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/window.h"
 #include "download/kvlf1setup20.h"
+#include "jvlink/replay_client.h"
 #include "support/qt_app.h"
 #include "support/scripted_client.h"
 #include "support/temp_dir.h"
@@ -102,6 +106,64 @@ TEST_F(KvlfetchWindowTest, AFailedSettingsDialogSaysSo) {
   EXPECT_TRUE(answers.texts.empty());
   QTest::mouseClick(Button(window, "Command1"), Qt::LeftButton);
   EXPECT_EQ(answers.texts, Strings{"エラーのためJV-Linkの設定に失敗しました。"});
+}
+
+// The replay client fetches on its own thread while the progress form polls
+// it: the bar moves on between ticks and the form takes its cancel click.
+TEST(KvlfetchWindow, TheProgressFormFollowsTheFetch) {
+  kvl::testing::TestApp();
+  kvl::testing::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "KVLQM7DPROJECT");
+  std::filesystem::create_directory(dir.path() / "delivery");
+  std::string record(555, 's');
+  record.replace(0, 2, "SE");
+  record.replace(553, 2, "\r\n");
+  constexpr int kFiles = 6;
+  for (int i = 0; i < kFiles; ++i) kvl::testing::WriteBytes(dir.path() / "delivery" / ("SE" + std::to_string(i)), record);
+  jvlink::ReplayClient::Places places;
+  places.settingsFile = dir.path() / "client.conf";
+  places.deliveryOverride = dir.path() / "delivery";
+  places.cacheFolder = dir.path() / "cache";
+  jvlink::ReplayClient::Tuning tuning;
+  // A slow download: each file takes a while.
+  tuning.afterFetchStep = [](const std::atomic<bool>& stopping) {
+    for (int i = 0; i < 20 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
+  platform::Drive drive(dir.path());
+  WindowHost host("kvlfetch");
+  auto client = std::make_unique<jvlink::ReplayClient>(host, places, tuning);
+  download::KVLF1SETUP20 form(host, drive, std::move(client));
+  QWidget* window = host.ShowMain(form);
+
+  std::vector<int> values;
+  int polls = 0;
+  QString title;
+  bool titleFits = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* progress = QApplication::activeModalWidget();
+    if (!progress || progress->objectName() != "KVLF2SETUP20") return;
+    ++polls;
+    title = progress->windowTitle();
+    titleFits = progress->width() > progress->fontMetrics().horizontalAdvance(title);
+    const int value = progress->findChild<QProgressBar*>("ProgressBar1")->value();
+    if (values.empty() || values.back() != value) values.push_back(value);
+  });
+  poll.start(5);
+  QTest::mouseClick(window->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+  poll.stop();
+  EXPECT_EQ(title.toStdString(), "KVLF2C:ダウンロード");
+  EXPECT_TRUE(titleFits);
+  EXPECT_GE(polls, 10);
+  // Several values on the way, never back.
+  EXPECT_GE(values.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_LT(values.back(), kFiles + 1);
+  EXPECT_EQ(form.DialogResult, 0);
+  std::string stored;
+  for (int i = 0; i < kFiles; ++i) stored += record;
+  EXPECT_EQ(kvl::testing::ReadBytes(dir.path() / "KVLQM7DPROJECT" / "SE20200101.dat"), stored);
+  EXPECT_EQ(window->findChild<QPlainTextEdit*>("Text1")->toPlainText().toStdString(), "終了");
 }
 
 }  // namespace

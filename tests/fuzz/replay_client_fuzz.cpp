@@ -1,8 +1,8 @@
 // The replay client's delivery reading, over a delivery folder made from the
 // input: up to six files with names and bytes from it (a name starting with
 // '.' and a folder among them perhaps), some already in the cache, read in
-// chunks of 1 to 64 bytes, fetched by hard links or by copies of a few bytes
-// per status call, the reads interleaved with the fetching.
+// chunks of 1 to 64 bytes, fetched on the client's thread by hard links or
+// by copies of a few bytes at a time, the reads interleaved with the fetching.
 //
 // Properties: the open counts the files served and those to fetch; the
 // status never fails and ends with every file in the cache as delivered;
@@ -14,11 +14,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplayClient::Tuning tuning;
   tuning.readChunk = in.ConsumeIntegralInRange<std::size_t>(1, 64);
   tuning.hardLinks = in.ConsumeBool();
-  tuning.copyPerStatus = in.ConsumeIntegralInRange<std::uint64_t>(1, 300);
+  tuning.copyChunk = in.ConsumeIntegralInRange<std::size_t>(1, 300);
 
   // The delivered files, by name; a later file of the same name replaces it.
   std::map<std::string, std::string> files;
@@ -137,13 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string buffer, file;
   std::int32_t bufferSize = 0;
   const std::size_t limit = expected.size() + 8;
-  int statusCalls = 0;
-  const int statusLimit = 8 + static_cast<int>(files.size()) * (1 + 600 / static_cast<int>(tuning.copyPerStatus));
   auto statusOnce = [&] {
     const auto status = client.Status();
     KVL_CHECK(status.has_value() && *status >= fetched && *status <= toFetch);
     fetched = *status;
-    ++statusCalls;
   };
   auto readOnce = [&] {
     const auto code = client.JVRead(buffer, bufferSize, file);
@@ -152,13 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     got.push_back({*code, *code > 0 ? buffer : std::string(), *code == 0 ? std::string() : file});
   };
   while (in.remaining_bytes() > 0 && got.size() < limit && (got.empty() || got.back().code != 0)) {
-    if (in.ConsumeBool() && statusCalls < statusLimit) {
+    if (in.ConsumeBool()) {
       statusOnce();
     } else {
       readOnce();
     }
   }
-  while (fetched < toFetch && statusCalls < statusLimit) statusOnce();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fetched < toFetch && std::chrono::steady_clock::now() < until) {
+    statusOnce();
+    if (fetched < toFetch) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   KVL_CHECK(fetched == toFetch);
   while (got.size() < limit && (got.empty() || got.back().code != 0)) readOnce();
 

@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
@@ -61,6 +65,25 @@ class ReplayClientTest : public ::testing::Test {
       if (code == 0 || code < -1) break;
     }
     return got;
+  }
+
+  // Polls until `want` files are fetched or the fetch failed: the statuses
+  // seen, each once.
+  static std::vector<std::int32_t> WaitFetched(ReplayClient& client, std::int32_t want) {
+    std::vector<std::int32_t> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const std::int32_t status = client.Status().value_or(-999);
+      if (seen.empty() || seen.back() != status) seen.push_back(status);
+      if (status >= want || status < 0 || std::chrono::steady_clock::now() > until) return seen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  Strings CacheFiles() const {
+    Strings names;
+    for (const auto& e : fs::directory_iterator(Cache())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   kvl::testing::TempDir dir;
@@ -153,14 +176,14 @@ TEST_F(ReplayClientTest, OpenNeedsAReadableFolder) {
   EXPECT_EQ(Open(*std::make_unique<ReplayClient>(host, places)).code, -1);
 }
 
-TEST_F(ReplayClientTest, EachStatusFetchesOneFileIntoTheCache) {
+TEST_F(ReplayClientTest, FetchesTheMissingFilesIntoTheCacheFromTheOpenOn) {
   for (const char* name : {"f1", "f2", "f3"}) WriteBytes(Delivery() / name, std::string(name) + "\r\n");
   ReplayClient client(host, places);
   EXPECT_EQ(Open(client).downloadCount, 3);
-  Strings cached;
-  std::vector<std::int32_t> statuses;
-  for (int i = 0; i < 4; ++i) statuses.push_back(client.Status().value());
-  EXPECT_EQ(statuses, (std::vector<std::int32_t>{1, 2, 3, 3}));
+  const std::vector<std::int32_t> seen = WaitFetched(client, 3);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 3);
+  EXPECT_EQ(client.Status(), 3);
   for (const char* name : {"f1", "f2", "f3"}) EXPECT_EQ(ReadBytes(Cache() / name), std::string(name) + "\r\n");
   (void)client.Close();
   EXPECT_EQ(Open(client).downloadCount, 0);
@@ -177,20 +200,50 @@ TEST_F(ReplayClientTest, EachStatusFetchesOneFileIntoTheCache) {
   WriteBytes(Delivery() / "f3", "new\r\n");
   (void)client.Close();
   EXPECT_EQ(Open(client).downloadCount, 2);
-  EXPECT_EQ(client.Status(), 1);
-  EXPECT_EQ(client.Status(), 2);
+  EXPECT_EQ(WaitFetched(client, 2).back(), 2);
   EXPECT_EQ(ReadBytes(Cache() / "f2"), "F2\r\n");
   EXPECT_EQ(ReadBytes(Cache() / "f3"), "new\r\n");
+  EXPECT_EQ(CacheFiles(), (Strings{"f1", "f2", "f3"}));
 }
 
-TEST_F(ReplayClientTest, WithoutLinksCopiesAShareAtATime) {
+// The status is how far the fetch thread has got, file by file, whoever
+// asks and however long the fetch takes.
+TEST_F(ReplayClientTest, TheStatusFollowsTheFetchFileByFile) {
+  for (const char* name : {"a", "b", "c", "d"}) WriteBytes(Delivery() / name, std::string(name) + "\r\n");
+  std::atomic<int> allowed = 0;
+  int steps = 0;  // the fetch thread's own
+  ReplayClient::Tuning tuning;
+  tuning.afterFetchStep = [&](const std::atomic<bool>& stopping) {
+    ++steps;
+    while (steps > allowed && !stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ReplayClient client(host, places, tuning);
+  EXPECT_EQ(Open(client).downloadCount, 4);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(WaitFetched(client, n).back(), n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(client.Status(), n);  // held after the n-th file
+    allowed = n;
+  }
+  (void)client.Close();
+}
+
+TEST_F(ReplayClientTest, WithoutLinksCopiesAChunkAtATime) {
   const std::string bytes = "0123456789\r\nabc";
   WriteBytes(Delivery() / "big", bytes);
-  ReplayClient client(host, places, ReplayClient::Tuning{.readChunk = 4, .copyPerStatus = 4, .hardLinks = false});
+  std::vector<std::size_t> partSizes;
+  ReplayClient::Tuning tuning{.readChunk = 4, .copyChunk = 4, .hardLinks = false, .afterFetchStep = {}};
+  tuning.afterFetchStep = [&](const std::atomic<bool>&) {
+    std::error_code ec;
+    const auto size = fs::file_size(Cache() / ".part-big", ec);
+    partSizes.push_back(ec ? 0 : static_cast<std::size_t>(size));
+  };
+  ReplayClient client(host, places, tuning);
   EXPECT_EQ(Open(client).downloadCount, 1);
-  std::vector<std::int32_t> statuses;
-  for (int i = 0; i < 6; ++i) statuses.push_back(client.Status().value());
-  EXPECT_EQ(statuses, (std::vector<std::int32_t>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(WaitFetched(client, 1).back(), 1);
+  (void)client.Cancel();  // the thread has ended: the sizes are all there
+  // Four chunks, then the file under its own name.
+  EXPECT_EQ(partSizes, (std::vector<std::size_t>{4, 8, 12, 15, 0}));
   EXPECT_EQ(ReadBytes(Cache() / "big"), bytes);
   struct stat a, b;
   ASSERT_EQ(::stat((Delivery() / "big").c_str(), &a), 0);
@@ -203,19 +256,41 @@ TEST_F(ReplayClientTest, WithoutLinksCopiesAShareAtATime) {
 
 TEST_F(ReplayClientTest, CancelRemovesAPartlyFetchedFile) {
   WriteBytes(Delivery() / "big", std::string(100, 'x'));
-  ReplayClient client(host, places, ReplayClient::Tuning{.readChunk = 4, .copyPerStatus = 10, .hardLinks = false});
-  Open(client);
-  EXPECT_EQ(client.Status(), 0);
-  auto files = [&] {
-    Strings names;
-    for (const auto& e : fs::directory_iterator(Cache())) names.push_back(e.path().filename().string());
-    return names;
+  WriteBytes(Delivery() / "next", "n\r\n");
+  std::atomic<bool> held = false;
+  ReplayClient::Tuning tuning{.readChunk = 4, .copyChunk = 10, .hardLinks = false, .afterFetchStep = {}};
+  // Held after the first chunk until the cancel.
+  tuning.afterFetchStep = [&](const std::atomic<bool>& stopping) {
+    held = true;
+    while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  EXPECT_EQ(files().size(), 1u);  // the part fetched so far
+  ReplayClient client(host, places, tuning);
+  EXPECT_EQ(Open(client).downloadCount, 2);
+  while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(client.Status(), 0);
+  EXPECT_EQ(CacheFiles(), Strings{".part-big"});  // the part fetched so far
   EXPECT_TRUE(client.Cancel());
-  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(CacheFiles().empty());
   EXPECT_EQ(client.Status(), 0);  // nothing more is fetched
-  EXPECT_TRUE(files().empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(CacheFiles().empty());
+  // The records are still read, from the delivery.
+  const std::vector<Got> expected = {
+      {100, std::string(100, 'x'), "big"}, {-1, "", "big"}, {3, "n\r\n", "next"}, {-1, "", "next"}, {0, "", ""}};
+  EXPECT_EQ(ReadAll(client), expected);
+}
+
+TEST_F(ReplayClientTest, AFetchThatFailsIsReportedByTheNextStatus) {
+  WriteBytes(Delivery() / "a", "A\r\n");
+  // The cache folder cannot be made below a file.
+  WriteBytes(dir.path() / "blocked", "");
+  places.cacheFolder = dir.path() / "blocked" / "cache";
+  ReplayClient client(host, places);
+  EXPECT_EQ(Open(client).downloadCount, 1);
+  EXPECT_EQ(WaitFetched(client, 1).back(), ReplayClient::kFetchFailed);
+  EXPECT_EQ(client.Status(), ReplayClient::kFetchFailed);
+  (void)client.Close();
+  EXPECT_EQ(client.Status(), ReplayClient::kNotOpen);
 }
 
 TEST_F(ReplayClientTest, DeletesOnlyAPlainFileOfItsCache) {
@@ -223,7 +298,7 @@ TEST_F(ReplayClientTest, DeletesOnlyAPlainFileOfItsCache) {
   WriteBytes(dir.path() / "outside", "keep");
   ReplayClient client(host, places);
   Open(client);
-  EXPECT_EQ(client.Status(), 1);
+  EXPECT_EQ(WaitFetched(client, 1).back(), 1);
   fs::create_directory(Cache() / "folder");
   for (std::string name : {"", ".", "..", "../../../outside", "folder", "missing", "a/", ".part-a"}) {
     EXPECT_EQ(client.DeleteFile(name), -1) << name;

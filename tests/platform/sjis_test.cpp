@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace kvl::platform {
 namespace {
 
@@ -23,6 +28,22 @@ TEST(Sjis, KnowsWhereCharactersEnd) {
   EXPECT_FALSE(EndsInsideCharacter("\x82\xA0"));
   EXPECT_TRUE(EndsInsideCharacter("\x82\x82\x82"));
   EXPECT_FALSE(EndsInsideCharacter("\xB1\xB2"));  // half-width kana are single bytes
+}
+
+// The window thread shows texts while a step converts its own.
+TEST(Sjis, ConvertsOnSeveralThreadsAtOnce) {
+  std::string utf8;
+  for (int i = 0; i < 400; ++i) utf8 += "前" + std::to_string(i) + "走 不明 ｱ ";
+  const std::string sjis = Sjis(utf8);
+  std::atomic<int> wrong = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 300; ++i)
+        if (ToDisplay(sjis) != utf8 || Sjis(utf8) != sjis) ++wrong;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
