@@ -454,34 +454,32 @@ Status Drive::Delete(const DosPath& path) {
   return Status::Ok();
 }
 
+std::optional<std::string> Drive::Entry(Folder& folder, const std::string& name, struct stat& st) {
+  std::string used;
+  if (Apply(folder, name, used, [&](const std::string& n) {
+        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+      }) != 0)
+    return std::nullopt;
+  Note(folder, used, false);
+  return used;
+}
+
 bool Drive::Exists(const DosPath& path) {
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return Lexists(place->host);
-  Folder& folder = *place->folder;
-  std::string used;
   struct stat st;
-  if (Apply(folder, place->name, used, [&](const std::string& n) {
-        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-      }) != 0)
-    return false;
-  Note(folder, used, false);
-  return true;
+  return Entry(*place->folder, place->name, st).has_value();
 }
 
 bool Drive::FolderExists(const DosPath& path) {
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return IsDirectory(place->host);
-  Folder& folder = *place->folder;
-  std::string used;
   struct stat st;
-  if (Apply(folder, place->name, used, [&](const std::string& n) {
-        return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-      }) != 0)
-    return false;
-  Note(folder, used, false);
-  return ::fstatat(folder.fd, used.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  const auto used = Entry(*place->folder, place->name, st);
+  // The entry may be a link to a folder.
+  return used && ::fstatat(place->folder->fd, used->c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace kvl::platform

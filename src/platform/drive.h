@@ -26,6 +26,7 @@
 // - A data component never leads outside its folder (see DosPath).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -165,6 +166,9 @@ class Drive {
   // The index of files this process made or removed; `ours` when this
   // process changed the folder, so that its new modification time is known.
   void Note(Folder& folder, const std::string& name, bool ours);
+  // The spelling of the entry `name` resolves to in `folder`, with its lstat,
+  // or none when there is no such entry.
+  std::optional<std::string> Entry(Folder& folder, const std::string& name, struct stat& st);
   void Forget(Folder& folder, const std::string& name, bool ours);
   static bool Listed(const Folder& folder, const std::string& name);
   static const std::string* FirstListed(const Folder& folder, const std::string& name);
