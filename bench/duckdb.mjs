@@ -2,16 +2,16 @@
 // raw record file into a table (record number, record bytes) and keeps one
 // record per key, the first or the last in file order, when its data kind is
 // kept. Load and query are timed apart.
-//   node bench/duckdb.mjs MODULES THREADS SPEC...
+//   node bench/duckdb.mjs MODULES THREADS QUERY...
 // MODULES: the folder holding node_modules/@duckdb/node-api.
-// SPEC: NAME|FILE|LENGTH|first or last|KINDS|KIND_FIELD|FIELD,FIELD...
-// where a field is OFFSET:WIDTH counted from 0. Prints per SPEC
+// QUERY: NAME|FILE|LENGTH|first or last|KINDS|KIND_FIELD|FIELD,FIELD...
+// where a field is OFFSET:WIDTH counted from 0. Prints per QUERY
 // "load NAME SECONDS ROWS" and "query NAME SECONDS ROWS".
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
-const [modules, threads, ...specs] = process.argv.slice(2);
+const [modules, threads, ...queries] = process.argv.slice(2);
 const { DuckDBInstance } = createRequire(resolve(modules, 'noop.js'))('@duckdb/node-api');
 
 // A field as a slice of the record (1-based, both ends in).
@@ -26,8 +26,8 @@ const connection = await instance.connect();
 const seconds = (start) => ((performance.now() - start) / 1000).toFixed(3);
 const rows = async (table) => (await connection.runAndReadAll(`SELECT count(*) FROM ${table}`)).getRows()[0][0];
 
-for (const spec of specs) {
-  const [name, file, length, kept, kinds, kindField, keyFields] = spec.split('|');
+for (const query of queries) {
+  const [name, file, length, kept, kinds, kindField, keyFields] = query.split('|');
   const size = Number(length);
   let start = performance.now();
   // The records are bytes in the system code page, not UTF-8 text: they go

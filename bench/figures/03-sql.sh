@@ -42,8 +42,8 @@ sql_duckdb_ready() {
   fi
 }
 
-# sql_specs: the table as bench/duckdb.mjs takes it.
-sql_specs() {
+# sql_queries: the table as bench/duckdb.mjs takes it.
+sql_queries() {
   local line f
   for line in "${sql_table[@]}"; do
     read -ra f <<<"$line"
@@ -97,13 +97,13 @@ else
 fi
 
 declare -A sql_label=([duckdb_all]="DuckDB $(nproc) threads" [duckdb_one]="DuckDB 1 thread" [sqlite]="sqlite3")
-mapfile -t sql_spec_lines < <(sql_specs)
+mapfile -t sql_query_lines < <(sql_queries)
 for engine in "${sql_engines[@]}"; do
   out=$KVL_BENCH_DIR/sql_$engine.out
   sync
   case $engine in
-    duckdb_all) node "$top/bench/duckdb.mjs" "$sql_modules" "$(nproc)" "${sql_spec_lines[@]}" >"$out" 2>&1 || true ;;
-    duckdb_one) node "$top/bench/duckdb.mjs" "$sql_modules" 1 "${sql_spec_lines[@]}" >"$out" 2>&1 || true ;;
+    duckdb_all) node "$top/bench/duckdb.mjs" "$sql_modules" "$(nproc)" "${sql_query_lines[@]}" >"$out" 2>&1 || true ;;
+    duckdb_one) node "$top/bench/duckdb.mjs" "$sql_modules" 1 "${sql_query_lines[@]}" >"$out" 2>&1 || true ;;
     sqlite)
       # The clock marks become "load NAME S ROWS" and "query NAME S ROWS" lines.
       sql_sqlite_script | sqlite3 2>&1 | tr '\001' ' ' | awk -v names="ra se um" '
