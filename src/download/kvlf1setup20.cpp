@@ -16,6 +16,7 @@ KVLF1SETUP20::KVLF1SETUP20(platform::Host& host, platform::Drive& drive, jvlink:
       Command2(*this, "Command2", "2013年1月1日セットアップ", "setup"),
       Command3(*this, "Command3", "HSチェック", "hs-check"),
       Text1(*this, "Text1", "", true),
+      Label1(*this, "Label1", client.SourceText()),
       JVLink1(client),
       drive_(drive) {
   Command1.onClick = [this] { Settings(); };
@@ -27,7 +28,12 @@ KVLF1SETUP20::KVLF1SETUP20(platform::Host& host, platform::Drive& drive, jvlink:
 void KVLF1SETUP20::Settings() {
   // A settings call that cannot be made has not set anything either.
   const auto result = JVLink1.SettingsDialog();
-  if (!result || *result == -1) host().MessageBox("エラーのためJV-Linkの設定に失敗しました。");
+  if (!result || *result == -1) {
+    host().MessageBox("エラーのためJV-Linkの設定に失敗しました。");
+    // What comes after the settings counts on them.
+    host().CountRefused();
+  }
+  Label1.SetCaption(JVLink1.SourceText());
 }
 
 }  // namespace kvl::download
