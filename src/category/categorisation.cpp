@@ -33,12 +33,13 @@ struct CategorisationRow {
   // The working arrays of the sort hold indexes 0 .. this; a factor with more
   // categories stays in the order of first appearance.
   std::int32_t workingHigh;
+  const char* setUp;  // the caption of the step that writes the factor file
 };
 
 constexpr std::array<CategorisationRow, 3> kRows = {{
-    {.files = 0, .workingHigh = 5700},
-    {.files = 1, .workingHigh = 6000},
-    {.files = 2, .workingHigh = 6000},
+    {.files = 0, .workingHigh = 5700, .setUp = "芝因子設定"},
+    {.files = 1, .workingHigh = 6000, .setUp = "ダ因子設定"},
+    {.files = 2, .workingHigh = 6000, .setUp = "障因子設定"},
 }};
 
 // Sorted by their values rather than by their counts.
@@ -51,18 +52,13 @@ std::string_view RecordAt(std::string_view file, std::int64_t r) {
 }
 
 // The factor file's records 1 .. N, N the nearest whole number of records;
-// a partial last record reads as blanks where the file ends. A missing file
-// is created empty, as opening it for record access does.
+// a partial last record reads as blanks where the file ends. Each record
+// takes its bytes and one category slot per factor while the step works.
 platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPath& path) {
-  std::int64_t n = 0;
-  {
-    auto file = platform::RecordFile::Open(drive, path, item::kLength);
-    if (!file) return file.status();
-    n = file->Count();
-    (void)file->Close();
-  }
-  auto bytes = platform::ReadWholeFile(drive, path);
+  auto bytes = platform::ReadWholeRecords(drive, path, item::kLength,
+                                          item::kLength + catfiles::kFactors * std::int64_t{sizeof(std::uint16_t)});
   if (!bytes) return bytes.status();
+  const std::int64_t n = platform::NearestRecordCount(static_cast<std::int64_t>(bytes->size()), item::kLength);
   bytes->resize(static_cast<std::size_t>(n) * kRecordLength, ' ');
   return bytes;
 }
@@ -271,12 +267,21 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, Categor
 
   // The jumps file is read back under another spelling; the names are
   // matched without regard to case, so the bytes of the first reading serve.
-  auto file = ReadFactorFile(drive, DosPath(files::kFactorFiles[row.files]));
+  // Without its factor file the step writes nothing: six files of no
+  // categories would stand for the last categorisation's.
+  const DosPath factorPath(files::kFactorFiles[row.files]);
+  const std::string runSetUp = std::string("先に「") + row.setUp + "」を実行してください";
+  if (!drive.FolderExists(DosPath(files::kDataFolder))) {
+    prep::ReportMissingFolders(context.host, drive, {});
+    return;
+  }
+  if (!drive.Exists(factorPath)) {
+    context.Fail(runSetUp);
+    return;
+  }
+  auto file = ReadFactorFile(drive, factorPath);
   if (!file) {
-    if (!drive.FolderExists(DosPath(files::kDataFolder)))
-      prep::ReportMissingFolders(context.host, drive, {});
-    else
-      context.Fail(file.why());
+    context.Fail(file.why() + "\n" + runSetUp);
     return;
   }
   const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);
