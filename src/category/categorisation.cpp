@@ -274,7 +274,7 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, Categor
   auto file = ReadFactorFile(drive, DosPath(files::kFactorFiles[row.files]));
   if (!file) {
     if (!drive.FolderExists(DosPath(files::kDataFolder)))
-      prep::ReportMissingFolders(context.host, drive, {});
+      context.NameMissingFolders();
     else
       context.Fail(file.why());
     return;

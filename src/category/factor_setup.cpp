@@ -120,8 +120,7 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurfa
   context.SetStatus(row.endText);
 
   for (const auto& u : stats.UnreadableFiles()) failures.Note(platform::Status::Fail(u.why));
-  static constexpr std::string_view kFolders[] = {files::kExFolder, files::kOptionFolder};
-  prep::ReportMissingFolders(context.host, drive, kFolders);
+  context.NameMissingFolders();
   failures.Report(context.host);
   horses.Report(context.host);
 }

@@ -103,6 +103,25 @@ inline constexpr std::array<std::string_view, 3> kSurfaceListPrefixes = {"SIBA",
 inline std::string SurfaceListName(int surface, std::string_view month) {
   return std::string(kSurfaceListPrefixes[static_cast<std::size_t>(surface)]) + std::string(month) + "N.dat";
 }
+// True for a name SurfaceListName makes with a month of six digits, in any
+// letter case.
+constexpr bool IsSurfaceListName(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto same = [&](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  };
+  for (std::string_view prefix : kSurfaceListPrefixes) {
+    if (name.size() != prefix.size() + 6 + 5 || !same(name.substr(0, prefix.size()), prefix)) continue;
+    const std::string_view month = name.substr(prefix.size(), 6);
+    bool digits = true;
+    for (char c : month) digits = digits && c >= '0' && c <= '9';
+    if (digits && same(name.substr(prefix.size() + 6), "N.dat")) return true;
+  }
+  return false;
+}
 // The lists the factor set-ups read: those of the start month 201401.
 inline constexpr std::array<std::string_view, 3> kSurfaceLists = {
     "C:\\KVLQM7DPROJECT\\SIBA201401N.dat", "C:\\KVLQM7DPROJECT\\DIRT201401N.dat",
