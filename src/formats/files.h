@@ -194,6 +194,9 @@ constexpr bool RawFilesNamedByKind() {
 }
 }  // namespace detail
 static_assert(detail::RawFilesNamedByKind());
+static_assert(IsSurfaceListName(kSurfaceLists[0].substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceLists[1].substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceLists[2].substr(kDataFolder.size())));
 static_assert(detail::InDataFolder(kExFolderDoubled) && detail::InDataFolder(kHorseEntryFolderDoubled));
 
 }  // namespace kvl::formats::files
