@@ -53,7 +53,7 @@ Code ByTrack(FactorContext& context, const StatsKey& key, std::string_view prefi
   const auto m = LookUpOnTrack(context, key);
   if (!m) return std::nullopt;
   if (!m->found()) return "10";
-  return std::string(prefix) + Percent(Of(m->record, rate(TrackElement(m->track))));
+  return std::string(prefix) + Percent(FieldText(m->record, rate(TrackElement(m->track))));
 }
 
 }  // namespace
@@ -69,9 +69,9 @@ Code Factor08OwnDistance(FactorContext& context) {
     if (!d) return std::nullopt;
     const int band = *d >= 0 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2200 ? 1 : 2;
     const int first = m->track <= 22 ? 19 : 22;
-    value = RateClassText(DecimalText(band + 1), Of(m->record, horse_summary::Top3Rate(first + band)));
+    value = RateClassText(DecimalText(band + 1), FieldText(m->record, horse_summary::Top3Rate(first + band)));
   } else if (m->found()) {
-    value = RateClassText("1", Of(m->record, horse_summary::Top3Rate(6)));
+    value = RateClassText("1", FieldText(m->record, horse_summary::Top3Rate(6)));
   }
   return value == "20" || value == "30" ? "10" : value;
 }
@@ -90,7 +90,7 @@ Code Factor08OwnGoing(FactorContext& context) {
   static constexpr TextStep kGoings[] = {Is("0", "1"), Is("1", "1"), Is("2", "2"), Is("3", "3"), Is("4", "4")};
   const std::string_view digit = TextLadder(kGoings, runs[dirt ? ex::kDirtGoingCode : ex::kTurfGoingCode], "");
   if (digit.empty()) return "10";
-  return std::string(digit) + Percent(Of(record, horse_summary::Top3Rate(first + (digit[0] - '1'))));
+  return std::string(digit) + Percent(FieldText(record, horse_summary::Top3Rate(first + (digit[0] - '1'))));
 }
 
 Code Factor08OwnRecord(FactorContext& context) {
@@ -99,7 +99,7 @@ Code Factor08OwnRecord(FactorContext& context) {
   if (!m) return std::nullopt;
   if (m->looked == Looked::kSkipped) return SkippedHorse(context);
   if (!m->found()) return "10";
-  return RateClassText("1", Of(m->record, Flat(m->track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
+  return RateClassText("1", FieldText(m->record, Flat(m->track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
 }
 
 Code Factor17OwnByTrack(FactorContext& context) {
@@ -125,7 +125,7 @@ Code Factor17Own(FactorContext& context) {
     std::string record;
     const auto looked = LookUp(context, Flat(*track) ? kActiveNamed : kEveryNamed, record);
     if (!looked) return std::nullopt;
-    if (*looked == Looked::kFound) value = "1" + Percent(Of(record, horse_summary::kTop3RateAll));
+    if (*looked == Looked::kFound) value = "1" + Percent(FieldText(record, horse_summary::kTop3RateAll));
   }
   if (runs[ex::kAgeConditionYoungest] == "701") value = "10";
   static constexpr IntStep kCap[] = {{117, std::numeric_limits<std::int64_t>::max(), "116"}};
@@ -138,9 +138,9 @@ Code Factor05OwnPrizeLog(FactorContext& context) {
   if (!m) return std::nullopt;
   if (!m->found()) return "10";
   const bool jumps = !Flat(m->track);
-  const double s = platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
+  const double s = platform::ValueOf(FieldText(m->record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
   const double p =
-      platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
+      platform::ValueOf(FieldText(m->record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
   if (s == 0 || p == 0) return "00";
   const auto log = factors::TenLog(p);
   if (!log) return std::nullopt;

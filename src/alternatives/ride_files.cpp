@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "formats/files.h"
 #include "alternatives/runs.h"
+#include "formats/files.h"
 #include "platform/record_file.h"
+#include "records/fields.h"
 #include "records/se.h"
 
 namespace kvl::alternatives {
@@ -20,6 +21,7 @@ namespace {
 namespace ex = formats::ex;
 namespace se = records::se;
 using platform::DecimalText;
+using records::FieldText;
 
 constexpr std::string_view kRideFolder = formats::files::kJockeyRideFolderDoubled;
 
@@ -30,7 +32,7 @@ class RideFile {
   // No value when the file is there but cannot be read.
   static std::optional<RideFile> Open(FactorContext& context, std::string_view jockeyCode) {
     RideFile rides;
-    const platform::DosPath path(kRideFolder, std::string(jockeyCode) + ".dat");
+    const platform::DosPath path(kRideFolder, formats::files::IdFileName(jockeyCode));
     if (!context.drive.Exists(path)) return rides;
     auto file = platform::RecordFile::Open(context.drive, path, se::kLength);
     if (!file) return std::nullopt;
@@ -48,16 +50,13 @@ class RideFile {
   std::int64_t count_ = 0;
 };
 
-std::string_view RideField(const std::string& ride, records::Field field) {
-  return std::string_view(ride).substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
 bool IsTop2(const std::string& ride) {
-  const std::string_view arrival = RideField(ride, se::kArrivalOrder);
+  const std::string_view arrival = FieldText(ride, se::kArrivalOrder);
   return arrival == "01" || arrival == "02";
 }
 std::optional<platform::Date> RideDate(const std::string& ride) {
-  const std::string_view monthDay = RideField(ride, se::kRaceMonthDay);
-  return platform::ParseDate(RideField(ride, se::kRaceYear), monthDay.substr(0, 2), monthDay.substr(2, 2));
+  const std::string_view monthDay = FieldText(ride, se::kRaceMonthDay);
+  return platform::ParseDate(FieldText(ride, se::kRaceYear), monthDay.substr(0, 2), monthDay.substr(2, 2));
 }
 
 // The three surface groups: rides are counted by "00" .. "21", "23" .. "49"
@@ -123,7 +122,7 @@ Code Factor25JockeyMonthRate(FactorContext& context) {
     std::int64_t last = 0;
     for (std::int64_t i = 1; i <= rides->count() && last == 0; ++i) {
       if (!rides->Read(i, ride)) return std::nullopt;
-      const std::string key = std::string(RideField(ride, se::kRaceYear)) + std::string(RideField(ride, se::kRaceMonthDay));
+      const std::string key = std::string(FieldText(ride, se::kRaceYear)) + std::string(FieldText(ride, se::kRaceMonthDay));
       if (key == dateKey) last = i;
     }
     for (std::int64_t i = last; i >= 1; --i) {
@@ -216,7 +215,7 @@ bool RecentRides(RideFile& rides, Tally<std::int16_t>& tally) {
   std::string ride;
   for (std::int64_t i = rides.count(); i >= 1 && tally.rides[kTurf] < 101; --i) {
     if (!rides.Read(i, ride)) return false;
-    if (RideField(ride, se::kDataKind) == "7" && !tally.Add(kTurf, IsTop2(ride))) return false;
+    if (FieldText(ride, se::kDataKind) == "7" && !tally.Add(kTurf, IsTop2(ride))) return false;
   }
   return true;
 }

@@ -34,7 +34,7 @@ std::optional<std::string> GoingValue(const Runs& runs, std::string_view record,
   static constexpr TextStep kGoings[] = {Is("0", "1"), Is("1", "1"), Is("2", "2"), Is("3", "3"), Is("4", "4")};
   const std::string_view digit = TextLadder(kGoings, going, "");
   if (digit.empty()) return std::nullopt;
-  return std::string(digit) + Percent(Of(record, offspring_stats::Top3Rate(first + (digit[0] - '1'))));
+  return std::string(digit) + Percent(FieldText(record, offspring_stats::Top3Rate(first + (digit[0] - '1'))));
 }
 
 // The going remap: 110 .. 130 and 19 to "18", and so on for each going digit.
@@ -80,7 +80,7 @@ Code Factor17StallionValue(FactorContext& context) {
   std::string value = "10";
   if (m->found()) {
     const bool flat = (m->track >= 10 && m->track <= 21) || (m->track >= 23 && m->track <= 26);
-    value = "1" + Percent(Of(m->record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
+    value = "1" + Percent(FieldText(m->record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
   }
   static constexpr IntStep kAbove100[] = {{101, kMax, "19"}};
   return Remap(value, kAbove100);
@@ -92,7 +92,7 @@ Code Factor17SireOverall(FactorContext& context) {
   std::string record;
   const auto looked = LookUp(context, kSire, record);
   if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) value = "1" + Percent(Of(record, offspring_stats::kTop3RateAll));
+  if (*looked == Looked::kFound) value = "1" + Percent(FieldText(record, offspring_stats::kTop3RateAll));
   return OverallCap(runs, value);
 }
 
@@ -110,18 +110,18 @@ Code Factor17SireDistance(FactorContext& context) {
       if (*looked == Looked::kFound && *track >= 10 && *track <= 22) {
         const std::string_view d = runs[ex::kDistance];
         const int band = Between(d, "1000", "1600") ? 0 : Between(d, "1601", "2100") ? 1 : 2;
-        value = (band == 0 ? "1" : "2") + Percent(Of(record, offspring_stats::Top3Rate(19 + band)));
+        value = (band == 0 ? "1" : "2") + Percent(FieldText(record, offspring_stats::Top3Rate(19 + band)));
       } else if (*looked == Looked::kFound && (*track == 23 || *track == 24)) {
         const auto d = platform::ToInt16(runs[ex::kDistance]);
         if (!d) return std::nullopt;
         const int band = *d >= 1000 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2100 ? 1 : 2;
-        value = (band == 0 ? "1" : "2") + Percent(Of(record, offspring_stats::Top3Rate(22 + band)));
+        value = (band == 0 ? "1" : "2") + Percent(FieldText(record, offspring_stats::Top3Rate(22 + band)));
       }
     } else {
       static constexpr StatsKey kAnyHorse{StatsSource::kHorse, ex::kHorseId, {}};
       const auto looked = LookUp(context, kAnyHorse, record);
       if (!looked) return std::nullopt;
-      if (*looked == Looked::kFound) value = "1" + Percent(Of(record, horse_summary::Top3Rate(6)));
+      if (*looked == Looked::kFound) value = "1" + Percent(FieldText(record, horse_summary::Top3Rate(6)));
     }
   }
   return OverallCap(runs, value);
@@ -134,9 +134,9 @@ Code Factor13SireRatio(FactorContext& context) {
   if (!m) return std::nullopt;
   if (!m->found()) return "00";
   const bool flat = m->track >= 0 && m->track <= 29;
-  const double c = platform::ValueOf(Of(m->record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
+  const double c = platform::ValueOf(FieldText(m->record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
   const double p = platform::ValueOf(
-      Of(m->record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
+      FieldText(m->record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
   if (c == 0 || p / c == 0) return "00";
   const double r = p / c;
   if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
@@ -150,7 +150,7 @@ Code Factor20SireLog(FactorContext& context) {
   const auto looked = LookUp(context, kSire, record);
   if (!looked) return std::nullopt;
   if (*looked != Looked::kFound) return "0";
-  const double p = platform::ValueOf(Of(record, offspring_stats::kFlatMainPrizeTotal));
+  const double p = platform::ValueOf(FieldText(record, offspring_stats::kFlatMainPrizeTotal));
   if (p == 0) return "0";
   const auto log = factors::TenLog(p);
   if (!log) return std::nullopt;
@@ -165,7 +165,7 @@ Code Factor05DamTable(FactorContext& context) {
   if (m->found()) {
     const bool jumps = m->track < 0 || m->track >= 50;
     value = "1" + DecimalText(factors::RateClass(
-                      Of(m->record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
+                      FieldText(m->record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
   }
   static constexpr IntStep kRemap[] = {{0, 0, "10"},     {10, 10, "10"},   {20, 20, "10"},  {30, 30, "10"},
                                        {110, 130, "19"}, {210, 230, "29"}, {310, 330, "39"}};

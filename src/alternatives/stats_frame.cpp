@@ -49,7 +49,7 @@ std::optional<Looked> Scan(platform::Drive& drive, const SourceSpec& spec, std::
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {
     if (!file->Read(i, record)) return std::nullopt;
-    if (Of(record, spec.keyField) == key) return Looked::kFound;
+    if (FieldText(record, spec.keyField) == key) return Looked::kFound;
   }
   return Looked::kNotFound;
 }

@@ -15,6 +15,7 @@
 #include "factors/stats_lookup.h"
 #include "formats/breeder_owner_stats.h"
 #include "formats/jockey_course_day.h"
+#include "records/fields.h"
 
 namespace kvl::alternatives {
 
@@ -23,6 +24,7 @@ namespace offspring_stats = factors::offspring_stats;
 namespace person_stats = factors::person_stats;
 namespace breeder_owner_stats = formats::breeder_owner_stats;
 namespace jockey_course_day = formats::jockey_course_day;
+using records::FieldText;
 
 enum class StatsSource {
   kJockey,           // KISHUSEISEI.dat
@@ -58,11 +60,6 @@ struct Match {
   bool found() const { return looked == Looked::kFound; }
 };
 std::optional<Match> LookUpOnTrack(FactorContext& context, const StatsKey& key);
-
-// A field of a statistics record.
-inline std::string_view Of(std::string_view record, Field field) {
-  return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
 
 // The whole percentage of a six-digit rate: its value over 1000, rounded down.
 std::string Percent(std::string_view rate6);

@@ -17,6 +17,7 @@
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "prep/sort.h"
+#include "records/fields.h"
 
 namespace kvl::category {
 
@@ -90,8 +91,8 @@ void DiscoverFactor(std::string_view file, std::int64_t n, int p, CategoryTables
     const std::size_t at = static_cast<std::size_t>(r) * kRecordLength + static_cast<std::size_t>(f.offset);
     const char* field = file.data() + at;
     // Sixteen bytes can be read but for the last records.
-    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::KeyOfPadded(field, width)
-                                                       : ValueTable::KeyOf(std::string_view(field, width));
+    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::PackPadded(field, width)
+                                                       : ValueTable::Pack(std::string_view(field, width));
     std::int32_t k = table.Find(key);
     if (k == 0 && values.size() < static_cast<std::size_t>(catfiles::kMaxCategories)) {
       values.emplace_back(field, width);
@@ -247,8 +248,7 @@ void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std
     catfiles::AppendRegressionIndexes(indexes, t.CatIdx);
     for (std::size_t i = 0; i < 3; ++i) {
       const records::Field f = kTargets[i];
-      if (auto text = catfiles::TargetSpeedText(
-              record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))))
+      if (auto text = catfiles::TargetSpeedText(records::FieldText(record, f)))
         target[i] = std::move(*text);
       catfiles::AppendRegressionLine(regression[i].pending(), target[i], indexes);
       regression[i].MaybeFlush();

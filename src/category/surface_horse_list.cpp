@@ -11,11 +11,14 @@
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "records/fields.h"
 
 namespace kvl::category {
 
 namespace ex = formats::ex;
 namespace files = formats::files;
+
+using records::FieldText;
 
 namespace {
 
@@ -33,12 +36,12 @@ bool Qualifies(std::string_view horseFile, const SurfaceRange& range, std::int32
   std::string spare, month;
   for (std::int64_t n = 1; n <= count; ++n) {
     const std::string_view r = ExRecordAt(horseFile, n, spare);
-    if (!IsCentralRacecourse(FieldOf(r, ex::kRacecourseCode))) continue;
+    if (!IsCentralRacecourse(FieldText(r, ex::kRacecourseCode))) continue;
     // A track code or month that is not a number does not qualify.
-    const auto track = platform::ToInt16(FieldOf(r, ex::kTrackCode));
+    const auto track = platform::ToInt16(FieldText(r, ex::kTrackCode));
     if (!track || !range.Holds(*track)) continue;
-    month.assign(FieldOf(r, ex::kRaceYear));
-    month.append(FieldOf(r, ex::kRaceMonthDay).substr(0, 2));
+    month.assign(FieldText(r, ex::kRaceYear));
+    month.append(FieldText(r, ex::kRaceMonthDay).substr(0, 2));
     const auto ym = platform::ToInt32(month);
     if (!ym || *ym < startMonth) continue;
     return true;

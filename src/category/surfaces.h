@@ -44,8 +44,4 @@ inline std::string_view ExRecordAt(std::string_view file, std::int64_t n, std::s
   return spare;
 }
 
-inline std::string_view FieldOf(std::string_view record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
 }  // namespace kvl::category

@@ -9,6 +9,7 @@
 #include "factors/rules.h"
 #include "factors/stats_lookup.h"
 #include "platform/convert.h"
+#include "records/fields.h"
 
 namespace kvl::factors {
 
@@ -17,14 +18,11 @@ using platform::DecimalText;
 using platform::ToInt16;
 using platform::ValueOf;
 using records::Field;
+using records::FieldText;
 
 namespace {
 
 bool Between(std::int32_t n, std::int32_t lo, std::int32_t hi) { return n >= lo && n <= hi; }
-
-std::string_view Of(const std::string& record, Field field) {
-  return std::string_view(record).substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
 
 std::string RateCode(std::string_view prefix, std::string_view rate6) {
   return std::string(prefix) + DecimalText(RateClass(rate6));
@@ -84,7 +82,7 @@ Code Factor07(FactorContext& context) {
     const Field rate = Between(n, 0, 22)    ? person_stats::kTurfTop3Rate[2]
                        : Between(n, 23, 29) ? person_stats::kDirtTop3Rate[2]
                                             : person_stats::kJumpTop3RateCareer;
-    value = RateCode("1", Of(context.JockeyStatsRec, rate));
+    value = RateCode("1", FieldText(context.JockeyStatsRec, rate));
   }
   const double x = Floored(value);
   if (!(x >= 0 && x <= 19)) value = "19";
@@ -100,7 +98,7 @@ Code Factor19(FactorContext& context) {
     const Field rate = Between(n, 0, 22)    ? person_stats::kTurfTop3Rate[2]
                        : Between(n, 23, 49) ? person_stats::kDirtTop3Rate[2]
                                             : person_stats::kJumpTop3RateCareer;
-    value = RateCode("1", Of(context.TrainerStatsRec, rate));
+    value = RateCode("1", FieldText(context.TrainerStatsRec, rate));
   }
   const double a = Floored(value);
   if (a > 110) value = "110";
@@ -113,7 +111,7 @@ Code Factor08(FactorContext& context) {
   std::string value = "10";
   if (looked->match == StatsMatch::kFound) {
     const Field rate = Between(looked->n, 0, 49) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6);
-    value = RateCode("", Of(context.HorseSummaryRec, rate));
+    value = RateCode("", FieldText(context.HorseSummaryRec, rate));
   }
   return value;
 }
@@ -125,10 +123,10 @@ Code Factor30(FactorContext& context) {
   std::string value = "10";
   if (looked->match == StatsMatch::kFound) {
     const std::string& record = context.HorseSummaryRec;
-    const auto code = flat ? PrizePerStartLog(Of(record, horse_summary::kCentralStarts),
-                                              Of(record, horse_summary::kFlatMainPrizeTotal))
-                           : PrizePerStartLog(Of(record, horse_summary::kJumpStarts),
-                                              Of(record, horse_summary::kJumpMainPrizeTotal));
+    const auto code = flat ? PrizePerStartLog(FieldText(record, horse_summary::kCentralStarts),
+                                              FieldText(record, horse_summary::kFlatMainPrizeTotal))
+                           : PrizePerStartLog(FieldText(record, horse_summary::kJumpStarts),
+                                              FieldText(record, horse_summary::kJumpMainPrizeTotal));
     if (!code.ok) return std::nullopt;
     if (code.tenLog) {
       const std::string text = DecimalText(static_cast<std::int64_t>(*code.tenLog) + 100);
@@ -152,7 +150,7 @@ Code Factor13(FactorContext& context) {
   if (!looked) return std::nullopt;
   std::string value = "00";
   if (looked->match == StatsMatch::kFound) {
-    const double x = ValueOf(Of(context.SireStatsRec, offspring_stats::kFlatEarnedPrizeTotal));
+    const double x = ValueOf(FieldText(context.SireStatsRec, offspring_stats::kFlatEarnedPrizeTotal));
     if (x != 0) {
       const auto code = TenLog(x);
       if (!code) return std::nullopt;
@@ -175,9 +173,9 @@ Code Factor16(FactorContext& context) {
     const int first = Between(n, 0, 22) ? 7 : dirt ? 11 : 15;
     const std::string& record = context.SireStatsRec;
     if (going == "0" || going == "1") {
-      value = RateCode("1", Of(record, offspring_stats::Top3Rate(first)));
+      value = RateCode("1", FieldText(record, offspring_stats::Top3Rate(first)));
     } else if (going == "2" || going == "3" || going == "4") {
-      value = RateCode(going, Of(record, offspring_stats::Top3Rate(first + (going[0] - '1'))));
+      value = RateCode(going, FieldText(record, offspring_stats::Top3Rate(first + (going[0] - '1'))));
     }
   }
   return value;
@@ -189,10 +187,10 @@ Code Factor20(FactorContext& context) {
   std::string value = "0";
   if (looked->match == StatsMatch::kFound) {
     const std::string& record = context.SireStatsRec;
-    const auto code = Between(looked->n, 0, 29) ? PrizePerStartLog(Of(record, offspring_stats::kCentralStarts),
-                                                                   Of(record, offspring_stats::kFlatMainPrizeTotal))
-                                                : PrizePerStartLog(Of(record, offspring_stats::kJumpStarts),
-                                                                   Of(record, offspring_stats::kJumpMainPrizeTotal));
+    const auto code = Between(looked->n, 0, 29) ? PrizePerStartLog(FieldText(record, offspring_stats::kCentralStarts),
+                                                                   FieldText(record, offspring_stats::kFlatMainPrizeTotal))
+                                                : PrizePerStartLog(FieldText(record, offspring_stats::kJumpStarts),
+                                                                   FieldText(record, offspring_stats::kJumpMainPrizeTotal));
     if (!code.ok) return std::nullopt;
     if (code.tenLog) value = DecimalText(*code.tenLog);
   }
@@ -217,7 +215,7 @@ Code Factor23(FactorContext& context) {
       band = turfElement == 19 ? "1" : turfElement == 20 ? "2" : "3";
       element = Between(n, 0, 22) ? turfElement : turfElement + 3;
     }
-    value = RateCode(band, Of(context.SireStatsRec, offspring_stats::Top3Rate(element)));
+    value = RateCode(band, FieldText(context.SireStatsRec, offspring_stats::Top3Rate(element)));
   }
   const double x = Floored(value);
   // A zero class joins the sire without statistics; classes of 10 and more

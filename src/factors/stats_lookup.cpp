@@ -3,6 +3,7 @@
 #include "formats/files.h"
 #include "platform/record_file.h"
 #include "platform/table_size.h"
+#include "records/fields.h"
 
 namespace kvl::factors {
 
@@ -42,10 +43,6 @@ static_assert(person_stats::kPersonCode.width == ex::kJockeyCode.width &&
 static_assert(horse_summary::kHorseId.width == ex::kHorseId.width);
 static_assert(offspring_stats::kBreedingNumber.width == ex::BlockBreedingNumber(0).width);
 
-std::string_view KeyOf(std::string_view record, records::Field field) {
-  return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
-
 // The look-up as the program does it: every record from the first into the
 // buffer until one holds the key.
 std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec, std::string_view key,
@@ -55,7 +52,7 @@ std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {
     if (!file->Read(i, record)) return std::nullopt;
-    if (KeyOf(record, spec.keyField) == key) return StatsMatch::kFound;
+    if (records::FieldText(record, spec.keyField) == key) return StatsMatch::kFound;
   }
   return StatsMatch::kNotFound;
 }
@@ -95,7 +92,7 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
   index.first.reserve(static_cast<std::size_t>(count));
   const std::string_view bytes(index.bytes);
   for (std::int64_t i = 1; i <= count; ++i)
-    index.first.emplace(KeyOf(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
+    index.first.emplace(records::FieldText(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
   index.state = Index::State::kBuilt;
   return index;
 }

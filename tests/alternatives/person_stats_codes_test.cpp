@@ -1,4 +1,4 @@
-#include "alternatives/person_stats.h"
+#include "alternatives/person_stats_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "alternatives/person_stats.h"
+#include "alternatives/person_stats_codes.h"
 
 #include <cstdint>
 #include <limits>
@@ -32,9 +32,9 @@ struct PerStart {
 // The per-start code of a jockey's or trainer's record: "00" without starts
 // or prize.
 Code PerStartCode(std::string_view record, const PerStart& rule) {
-  const double s = platform::ValueOf(Of(record, rule.jumps ? person_stats::kJumpStarts : person_stats::kFlatStarts));
+  const double s = platform::ValueOf(FieldText(record, rule.jumps ? person_stats::kJumpStarts : person_stats::kFlatStarts));
   const double p =
-      platform::ValueOf(Of(record, rule.jumps ? person_stats::kJumpMainPrizeTotal : person_stats::kFlatMainPrizeTotal));
+      platform::ValueOf(FieldText(record, rule.jumps ? person_stats::kJumpMainPrizeTotal : person_stats::kFlatMainPrizeTotal));
   if (s == 0 || p / s == 0) return "00";
   const auto log = factors::TenLog(p / s);
   if (!log) return std::nullopt;
@@ -62,7 +62,7 @@ Code BreederOwnerPercent(FactorContext& context, StatsSource source, Field runKe
   const auto looked = LookUp(context, key, record);
   if (!looked) return std::nullopt;
   if (*looked != Looked::kFound) return "0";
-  return Percent(Of(record, breeder_owner_stats::kTop3RateAll));
+  return Percent(FieldText(record, breeder_owner_stats::kTop3RateAll));
 }
 
 // One digit: below 0 or above 8 is "8".
@@ -128,7 +128,7 @@ Code Factor06JockeyCourse(FactorContext& context) {
     const auto looked = LookUp(context, {StatsSource::kJockey, ex::kJockeyCode, {}}, record);
     if (!looked) return std::nullopt;
     if (*looked != Looked::kFound) return "10";
-    return "1" + Percent(Of(record, person_stats::kJumpTop3RateCareer));
+    return "1" + Percent(FieldText(record, person_stats::kJumpTop3RateCareer));
   }
   const auto looked = LookUp(context, {StatsSource::kJockeyCourseDay, ex::kJockeyCode, {}}, record);
   if (!looked) return std::nullopt;
@@ -140,7 +140,7 @@ Code Factor06JockeyCourse(FactorContext& context) {
     const bool saturday = runs[ex::kWeekdayCode] == "1";
     const int at = static_cast<int>(pair);
     const Field rates = saturday ? jockey_course_day::SaturdayTop3Rate(at) : jockey_course_day::OtherDayTop3Rate(at);
-    return (saturday ? "1" : "2") + Percent(Of(record, rates));
+    return (saturday ? "1" : "2") + Percent(FieldText(record, rates));
   }
   return "10";
 }
