@@ -21,7 +21,6 @@ namespace {
 namespace ex = formats::ex;
 namespace se = records::se;
 using platform::DecimalText;
-using records::FieldText;
 
 constexpr std::string_view kRideFolder = formats::files::kJockeyRideFolderDoubled;
 
