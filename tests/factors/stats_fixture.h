@@ -55,6 +55,13 @@ class StatsFixture {
     return LookUp(context, LiveKey(file), context.*SpecOf(file).buffer);
   }
 
+  // Looks the run up by `key` into `record`.
+  std::optional<StatsMatch> Find(const StatsKey& key, std::string& record) {
+    Sync();
+    context.ReadExRec(context.ExRecNo);
+    return LookUp(context, key, record);
+  }
+
   // A record of `file` with the run's key, the given fields set and the rest blank.
   std::string Record(StatsFile file, std::initializer_list<FieldText> fields = {}) const {
     const StatsFileSpec& spec = SpecOf(file);
