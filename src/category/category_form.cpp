@@ -1,6 +1,7 @@
 #include "category/category_form.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "category/category_loading.h"
 #include "category/factor_setup.h"
 #include "category/surface_horse_list.h"
+#include "category/surfaces.h"
 #include "formats/files.h"
 
 namespace kvl::category {
@@ -23,19 +25,30 @@ using prep::File;
 using prep::FileEntry;
 using prep::Folder;
 using CategoryForm = FormCATEGORYSETUP2019;
+using formats::Surface;
+
+// The surface of the option button selected; the last in the rows' order,
+// were several.
+std::optional<Surface> SelectedSurface(const platform::Form& form) {
+  std::optional<Surface> selected;
+  for (const SurfaceRow& row : kSurfaceRows)
+    if (const auto* option = dynamic_cast<const platform::OptionButton*>(form.Find(std::string(row.option)));
+        option && option->value())
+      selected = row.surface;
+  return selected;
+}
 
 void Extract(platform::Form& form, prep::StepContext& context) {
   auto& self = static_cast<CategoryForm&>(form);
-  const SurfaceOptions options{.turf = self.Option1.value(), .dirt = self.Option2.value(), .jumps = self.Option3.value()};
-  RunSurfaceHorseList(context, self.state(), options, self.Text1.text());
+  RunSurfaceHorseList(context, self.state(), SelectedSurface(self), self.Text1.text());
 }
 
-template <SetupSurface surface>
+template <Surface surface>
 void Setup(platform::Form& form, prep::StepContext& context) {
   RunFactorSetup(context, static_cast<CategoryForm&>(form).state(), surface);
 }
 
-template <CategorySurface surface>
+template <Surface surface>
 void Categorise(platform::Form& form, prep::StepContext& context) {
   auto& self = static_cast<CategoryForm&>(form);
   platform::Grid& grid = self.ItemCategoryFG;
@@ -49,12 +62,14 @@ void Categorise(platform::Form& form, prep::StepContext& context) {
 }
 
 constexpr auto LoadingReads() {
-  std::array<FileEntry, 3 + 6 * files::kModelFiles.size()> reads{
+  std::array<FileEntry, 3 + 6 * files::kSurfaceFiles.size()> reads{
       File(files::kHorseList), File(files::kHorseStatusList), File(files::kFemaleLineFile)};
   std::size_t at = 3;
-  for (const files::CategoryFileSet& model : files::kModelFiles)
+  for (const files::SurfaceFiles& surface : files::kSurfaceFiles) {
+    const files::CategoryFileSet& model = surface.model;
     for (std::string_view file : {model.categories, model.counts, model.totals, model.agari, model.pace, model.soha})
       reads[at++] = File(file);
+  }
   return reads;
 }
 constexpr auto kLoadingReads = LoadingReads();
@@ -64,19 +79,20 @@ constexpr auto kLoadingReads = LoadingReads();
 constexpr FileEntry kExtractReads[] = {Folder(files::kExFolder)};
 constexpr FileEntry kExtractWrites[] = {prep::kTypedMonthSurfaceList};
 constexpr std::string_view kSetupFolders[] = {files::kExFolder, files::kOptionFolder};
-constexpr std::array<FileEntry, 6> SetupReads(std::size_t surface) {
-  return {File(files::kSurfaceLists[surface]), Folder(files::kExFolder),  File(files::kHorseSummaries),
-          File(files::kJockeyStats),           File(files::kSireStats), File(files::kTrainerStats)};
+constexpr std::array<FileEntry, 6> SetupReads(Surface surface) {
+  return {File(formats::FilesOf(surface).list), Folder(files::kExFolder),  File(files::kHorseSummaries),
+          File(files::kJockeyStats),            File(files::kSireStats), File(files::kTrainerStats)};
 }
-constexpr std::array<std::array<FileEntry, 6>, 3> kSetupReads = {SetupReads(0), SetupReads(1), SetupReads(2)};
-constexpr std::array<std::array<FileEntry, 1>, 3> kSetupWrites = {
-    {{File(files::kFactorFiles[0])}, {File(files::kFactorFiles[1])}, {File(files::kFactorFiles[2])}}};
-constexpr std::array<FileEntry, 6> CategoryWrites(std::size_t surface) {
-  const files::CategoryFileSet& out = files::kCategoryOutputs[surface];
+template <Surface surface>
+constexpr std::array<FileEntry, 6> kSetupReads = SetupReads(surface);
+template <Surface surface>
+constexpr std::array<FileEntry, 1> kSetupWrites = {File(formats::FilesOf(surface).factorFile)};
+constexpr std::array<FileEntry, 6> CategoryWrites(Surface surface) {
+  const files::CategoryFileSet& out = formats::FilesOf(surface).categorised;
   return {File(out.categories), File(out.counts), File(out.totals), File(out.agari), File(out.pace), File(out.soha)};
 }
-constexpr std::array<std::array<FileEntry, 6>, 3> kCategoryWrites = {CategoryWrites(0), CategoryWrites(1),
-                                                                    CategoryWrites(2)};
+template <Surface surface>
+constexpr std::array<FileEntry, 6> kCategoryWrites = CategoryWrites(surface);
 
 constexpr prep::StepRow kRows[] = {
     {.control = "Frame1", .kind = ControlKind::kFrame, .caption = "コース選択"},
@@ -95,48 +111,48 @@ constexpr prep::StepRow kRows[] = {
     {.control = "Command2",
      .caption = "芝因子設定",
      .alias = "setup-turf",
-     .step = Setup<SetupSurface::kTurf>,
+     .step = Setup<Surface::kTurf>,
      .failureRule = kPassOverAndNameMissingFolders,
      .folders = kSetupFolders,
-     .reads = kSetupReads[0],
-     .writes = kSetupWrites[0]},
+     .reads = kSetupReads<Surface::kTurf>,
+     .writes = kSetupWrites<Surface::kTurf>},
     {.control = "Command3",
      .caption = "ダ因子設定",
      .alias = "setup-dirt",
-     .step = Setup<SetupSurface::kDirt>,
+     .step = Setup<Surface::kDirt>,
      .failureRule = kPassOverAndNameMissingFolders,
      .folders = kSetupFolders,
-     .reads = kSetupReads[1],
-     .writes = kSetupWrites[1]},
+     .reads = kSetupReads<Surface::kDirt>,
+     .writes = kSetupWrites<Surface::kDirt>},
     {.control = "Command4",
      .caption = "障因子設定",
      .alias = "setup-jumps",
-     .step = Setup<SetupSurface::kJumps>,
+     .step = Setup<Surface::kJumps>,
      .failureRule = kPassOverAndNameMissingFolders,
      .folders = kSetupFolders,
-     .reads = kSetupReads[2],
-     .writes = kSetupWrites[2]},
+     .reads = kSetupReads<Surface::kJumps>,
+     .writes = kSetupWrites<Surface::kJumps>},
     {.control = "Command5",
      .caption = "芝カテゴリー化",
      .alias = "cat-turf",
-     .step = Categorise<CategorySurface::kTurf>,
+     .step = Categorise<Surface::kTurf>,
      .failureRule = kPassOverAndNameMissingFolders,
-     .reads = kSetupWrites[0],
-     .writes = kCategoryWrites[0]},
+     .reads = kSetupWrites<Surface::kTurf>,
+     .writes = kCategoryWrites<Surface::kTurf>},
     {.control = "Command6",
      .caption = "ダカテゴリー化",
      .alias = "cat-dirt",
-     .step = Categorise<CategorySurface::kDirt>,
+     .step = Categorise<Surface::kDirt>,
      .failureRule = kPassOverAndNameMissingFolders,
-     .reads = kSetupWrites[1],
-     .writes = kCategoryWrites[1]},
+     .reads = kSetupWrites<Surface::kDirt>,
+     .writes = kCategoryWrites<Surface::kDirt>},
     {.control = "Command7",
      .caption = "障カテゴリー化",
      .alias = "cat-jumps",
-     .step = Categorise<CategorySurface::kJumps>,
+     .step = Categorise<Surface::kJumps>,
      .failureRule = kPassOverAndNameMissingFolders,
-     .reads = kSetupWrites[2],
-     .writes = kCategoryWrites[2]},
+     .reads = kSetupWrites<Surface::kJumps>,
+     .writes = kCategoryWrites<Surface::kJumps>},
     {.control = "ItemCategoryFG", .kind = ControlKind::kGrid},
 };
 constexpr prep::StepTable kTable = {

@@ -28,7 +28,7 @@ TEST(FileEntry, HoldsItsFilesWhateverTheSpelling) {
       {File(files::kHorseList), DosPath(files::kHorseList), true},
       {File(files::kHorseList), DosPath("c:\\kvlqm7dproject\\kettonum20200101.DAT"), true},
       {File(files::kHorseList), DosPath(files::kActiveHorseList), false},
-      {File(files::kFactorFiles[2]), DosPath(files::kJumpFactorFileSecondSpelling), true},
+      {File(files::kSurfaceFiles[2].factorFile), DosPath(files::kJumpFactorFileSecondSpelling), true},
       // A folder holds the files directly in it and itself, however spelled.
       {Folder(files::kExFolder), DosPath(files::kExFolderDoubled, files::ExFileName("0000000001")), true},
       {Folder(files::kExFolder), DosPath(files::kExFolder), true},
@@ -38,14 +38,14 @@ TEST(FileEntry, HoldsItsFilesWhateverTheSpelling) {
       {Folder(files::kDataFolder), DosPath(files::kHorseList), true},
       {Folder(files::kDataFolder), DosPath(files::kHorseSummaries), false},
       // The list "抽出" names after the surface and the month typed.
-      {kTypedMonthSurfaceList, DosPath(files::kDataFolder, files::SurfaceListName(0, "201401")), true},
-      {kTypedMonthSurfaceList, DosPath(files::kDataFolder, files::SurfaceListName(2, "199912")), true},
-      {kTypedMonthSurfaceList, DosPath(files::kSurfaceLists[1]), true},
+      {kTypedMonthSurfaceList, DosPath(files::kDataFolder, files::kSurfaceFiles[0].ListName("201401")), true},
+      {kTypedMonthSurfaceList, DosPath(files::kDataFolder, files::kSurfaceFiles[2].ListName("199912")), true},
+      {kTypedMonthSurfaceList, DosPath(files::kSurfaceFiles[1].list), true},
       {kTypedMonthSurfaceList, DosPath("C:\\KVLQM7DPROJECT\\\\dirt201401n.DAT"), true},
       {kTypedMonthSurfaceList, DosPath(files::kDataFolder, "SIBA2014N.dat"), false},
       {kTypedMonthSurfaceList, DosPath(files::kDataFolder, "SIBA20140AN.dat"), false},
-      {kTypedMonthSurfaceList, DosPath(files::kFactorFiles[0]), false},
-      {kTypedMonthSurfaceList, DosPath(files::kOptionFolder, files::SurfaceListName(0, "201401")), false},
+      {kTypedMonthSurfaceList, DosPath(files::kSurfaceFiles[0].factorFile), false},
+      {kTypedMonthSurfaceList, DosPath(files::kOptionFolder, files::kSurfaceFiles[0].ListName("201401")), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.Spelling() + " | " + c.path.data);
