@@ -19,15 +19,23 @@ TEST(TableLimit, IsWhatMemoryAndA32BitCountAllow) {
   EXPECT_EQ(TableLimit(1000), std::min<std::int64_t>(MaxTableBytes() / 1000, kMaxCount32));
 }
 
-// A sparse file takes no disk space yet claims more records than memory.
-TEST(RecordFileHold, AFileLargerThanATableIsAFailureNotTheEndOfTheProgram) {
+// A sparse file of a terabyte, "C:\\KVLQM7DPROJECT\\A.dat": it takes no disk
+// space yet claims more records than memory.
+struct TerabyteFile {
+  TerabyteFile() {
+    std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
+    kvl::testing::WriteBytes(host, "");
+    std::filesystem::resize_file(host, std::uintmax_t{1} << 40);
+  }
   kvl::testing::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
   const std::filesystem::path host = dir.path() / "KVLQM7DPROJECT" / "A.dat";
-  kvl::testing::WriteBytes(host, "");
-  std::filesystem::resize_file(host, std::uintmax_t{1} << 40);
-  Drive drive(dir.path());
-  auto file = RecordFile::Open(drive, DosPath("C:\\KVLQM7DPROJECT\\A.dat"), 100);
+  Drive drive{dir.path()};
+  const DosPath path{"C:\\KVLQM7DPROJECT\\A.dat"};
+};
+
+TEST(RecordFileHold, AFileLargerThanATableIsAFailureNotTheEndOfTheProgram) {
+  TerabyteFile sparse;
+  auto file = RecordFile::Open(sparse.drive, sparse.path, 100);
   ASSERT_TRUE(file);
   const Status held = file->Hold();
   ASSERT_FALSE(held);
@@ -39,13 +47,9 @@ TEST(RecordFileHold, AFileLargerThanATableIsAFailureNotTheEndOfTheProgram) {
 // Whole-file reads are refused by their size before anything is read,
 // naming the file: as text by its bytes, as records by their count.
 TEST(ReadWholeFile, AFileLargerThanATableIsAFailureNamingIt) {
-  kvl::testing::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
-  const std::filesystem::path host = dir.path() / "KVLQM7DPROJECT" / "A.dat";
-  kvl::testing::WriteBytes(host, "");
-  std::filesystem::resize_file(host, std::uintmax_t{1} << 40);
-  Drive drive(dir.path());
-  const DosPath path("C:\\KVLQM7DPROJECT\\A.dat");
+  TerabyteFile sparse;
+  Drive& drive = sparse.drive;
+  const DosPath& path = sparse.path;
   const auto text = ReadWholeFile(drive, path);
   ASSERT_FALSE(text);
   EXPECT_EQ(text.why(), "ファイルが大きすぎます: C:\\KVLQM7DPROJECT\\A.dat（1099511627776 バイト、扱えるのは " +
@@ -54,7 +58,7 @@ TEST(ReadWholeFile, AFileLargerThanATableIsAFailureNamingIt) {
   ASSERT_FALSE(records);
   EXPECT_EQ(records.why(), "レコードが多すぎます: C:\\KVLQM7DPROJECT\\A.dat（1099511628 件、扱えるのは " +
                                std::to_string(TableLimit(1000)) + " 件まで）");
-  kvl::testing::WriteBytes(host, "12345");
+  kvl::testing::WriteBytes(sparse.host, "12345");
   EXPECT_EQ(*ReadWholeRecords(drive, path, 1000, 1000), "12345");
 }
 
