@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,12 +99,14 @@ class FormDialog : public QDialog {
     if (!form_.closed()) form_.Close();
     QDialog::closeEvent(e);
   }
+  // Escape leaves a form open: only its own buttons end it (a download
+  // ends by キャンセル alone).
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) return;
+    QDialog::keyPressEvent(e);
+  }
   void reject() override {
-    if (CommandButton* cancel = form_.cancelButton()) {
-      cancel->Click();
-      return;
-    }
-    form_.Close();
+    if (!form_.closed()) form_.Close();
   }
 
  private:
@@ -126,6 +129,22 @@ class FormWidget : public QWidget {
 
  private:
   Form* form_;
+};
+
+// Return presses the focused button, as Space does.
+class FormButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&
+        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
+  }
 };
 
 // Where a form's controls go: the buttons in a near-square block on top, the
@@ -289,6 +308,7 @@ class FormWindow : public platform::FormView {
 
   void Build() {
     FormLayout layout(widget_, form_->controls());
+    // Made in the controls' order, which Tab follows.
     for (Control* c : form_->controls()) Place(*c, layout);
     for (Control* c : form_->controls()) Update(*c);
   }
@@ -338,8 +358,9 @@ class FormWindow : public platform::FormView {
   }
 
   QPushButton* MakeButton(CommandButton& b) {
-    auto* q = new QPushButton(Q(b.caption()), widget_);
+    auto* q = new FormButton(Q(b.caption()), widget_);
     q->setObjectName(Q(b.name()));
+    // No button of a form is its default: Return in a text box presses none.
     q->setAutoDefault(false);
     QObject::connect(q, &QPushButton::clicked, [&b] { b.Click(); });
     buttons_[&b] = q;
