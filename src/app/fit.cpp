@@ -22,23 +22,22 @@ int FitColumn(const std::vector<std::string_view>& headings, const Measure& head
   return most > 0 ? std::min(width, most) : width;
 }
 
-MessageFit FitMessage(std::string_view text, const Measure& measure, int screenWidth, int chrome) {
-  MessageFit fit;
+std::vector<std::string_view> MessageLines(std::string_view text) {
+  std::vector<std::string_view> lines;
   for (std::size_t at = 0;;) {
     const std::size_t lf = text.find('\n', at);
-    fit.lines.push_back(text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
-    if (lf == std::string_view::npos || lf + 1 == text.size()) break;
+    lines.push_back(text.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at));
+    if (lf == std::string_view::npos || lf + 1 == text.size()) return lines;
     at = lf + 1;
   }
-  const int count = static_cast<int>(fit.lines.size());
-  fit.textArea = count > kBoxLines;
-  fit.shownLines = std::min(count, kBoxLines);
+}
+
+MessageWidth FitMessage(const std::vector<std::string_view>& lines, const Measure& measure, int screenWidth,
+                        int chrome) {
   int widest = 0;
-  for (std::string_view line : fit.lines) widest = std::max(widest, measure(line));
+  for (std::string_view line : lines) widest = std::max(widest, measure(line));
   const int room = std::max(0, screenWidth * 9 / 10 - chrome);
-  fit.width = std::min(widest, room);
-  fit.scrollsSideways = widest > room;
-  return fit;
+  return {.width = std::min(widest, room), .scrollsSideways = widest > room};
 }
 
 }  // namespace kvl::app

@@ -3,6 +3,7 @@
 // gives the width of a text as it draws it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -18,19 +19,20 @@ using Measure = std::function<int(std::string_view text)>;
 int FitColumn(const std::vector<std::string_view>& headings, const Measure& heading,
               const std::vector<std::string_view>& values, const Measure& value, int most);
 
-// A message of more lines than this shows in a text area that scrolls.
-inline constexpr int kBoxLines = 20;
+// The lines of a message box's text; a final line end starts no line.
+std::vector<std::string_view> MessageLines(std::string_view text);
 
-// How a message box shows a text. No line is broken: the text is as wide
-// as its longest line, up to what 90 % of the screen leaves beside the box's
-// own margins (`chrome`); a longer line scrolls sideways.
-struct MessageFit {
-  std::vector<std::string_view> lines;  // a final line end starts no line
-  bool textArea = false;                // more than kBoxLines lines
-  int shownLines = 0;                   // the lines the box is tall
+// A message of more lines than this shows in a text area that scrolls.
+inline constexpr std::size_t kBoxLines = 20;
+
+// How wide a message box shows its lines. No line is broken: the text is as
+// wide as its longest line, up to what 90 % of the screen leaves beside the
+// box's own margins (`chrome`); a longer line scrolls sideways.
+struct MessageWidth {
   int width = 0;
   bool scrollsSideways = false;
 };
-MessageFit FitMessage(std::string_view text, const Measure& measure, int screenWidth, int chrome);
+MessageWidth FitMessage(const std::vector<std::string_view>& lines, const Measure& measure, int screenWidth,
+                        int chrome);
 
 }  // namespace kvl::app

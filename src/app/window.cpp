@@ -33,9 +33,9 @@
 #include <thread>
 
 #include "app/grid_window.h"
+#include "app/message_window.h"
 #include "formats/files.h"
 #include "platform/data_lock.h"
-#include "platform/messages.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -595,10 +595,7 @@ void WindowHost::CloseHeld() {
 
 void WindowHost::MessageBox(const std::string& text) {
   OnWindowThread([&] {
-    // A box taller than the screen hides its OK button.
-    constexpr int kShownLines = 20;
-    QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(platform::FirstLines(text, kShownLines)), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    MessageDialog box(Q(title_), text, QApplication::activeWindow());
     const ArrowCursor arrow(stepRunning_);
     box.exec();
   });

@@ -49,47 +49,45 @@ TEST(FitColumn, MeasuresEachDistinctValueOnce) {
   EXPECT_EQ(measured, 7);
 }
 
-TEST(FitMessage, IsAsWideAsTheLongestLineUpToMostOfTheScreen) {
-  const std::string path = "読めませんでした: C:\\KVLQM7DPROJECT\\UMAGOTOSETUP\\0000000001.dat（ありません）";
+TEST(MessageLines, SplitsAtLineEnds) {
   struct Case {
-    const char* what;
-    std::string text;
-    int screen, lines, width;
-    bool sideways;
+    const char* text;
+    Views lines;
   } const cases[] = {
-      {"one short line", "終了", 1000, 1, Cell("終了"), false},
-      {"the longest line, wherever it stands", "a\n" + path + "\nb", 2000, 3, Cell(path), false},
-      {"a final line end starts no line", "a\nbb\n", 1000, 2, Cell("bb"), false},
-      {"an empty line inside counts", "a\n\nb", 1000, 3, Cell("a"), false},
-      // 90 % of 1000, less 50 of the box's own margins.
-      {"a line wider than the screen scrolls", path, 1000, 1, 850, true},
-      {"a line that just fits", std::string(84, 'x'), 1000, 1, 844, false},
+      {"終了", {"終了"}},
+      {"a\nbb", {"a", "bb"}},
+      {"a\nbb\n", {"a", "bb"}},  // a final line end starts no line
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\n\n", {"a", ""}},
+      {"", {""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const MessageFit fit = FitMessage(c.text, Cell, c.screen, 50);
-    EXPECT_EQ(static_cast<int>(fit.lines.size()), c.lines);
-    EXPECT_EQ(fit.width, c.width);
-    EXPECT_EQ(fit.scrollsSideways, c.sideways);
-    EXPECT_FALSE(fit.textArea);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MessageLines(c.text), c.lines);
   }
 }
 
-TEST(FitMessage, MoreThanTwentyLinesGoIntoATextAreaAndNoneIsLeftOut) {
+TEST(FitMessage, IsAsWideAsTheLongestLineUpToMostOfTheScreen) {
+  const std::string_view path = "読めませんでした: C:\\KVLQM7DPROJECT\\UMAGOTOSETUP\\0000000001.dat（ありません）";
+  const std::string just(84, 'x');
   struct Case {
-    int lines;
-    bool textArea;
-    int shown;
-  } const cases[] = {{1, false, 1}, {20, false, 20}, {21, true, 20}, {30, true, 20}, {5000, true, 20}};
+    const char* what;
+    Views lines;
+    int screen, width;
+    bool sideways;
+  } const cases[] = {
+      {"one short line", {"終了"}, 1000, Cell("終了"), false},
+      {"the longest line, wherever it stands", {"a", path, "b"}, 2000, Cell(path), false},
+      // 90 % of 1000, less 50 of the box's own margins.
+      {"a line wider than the screen scrolls", {path}, 1000, 850, true},
+      {"a line that just fits", {just}, 1000, 844, false},
+      {"a screen too small for the margins", {"a"}, 40, 0, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines);
-    std::string text;
-    for (int i = 1; i <= c.lines; ++i) text += "line " + std::to_string(i) + "\n";
-    const MessageFit fit = FitMessage(text, Cell, 1000, 50);
-    EXPECT_EQ(static_cast<int>(fit.lines.size()), c.lines);
-    EXPECT_EQ(fit.lines.back(), "line " + std::to_string(c.lines));
-    EXPECT_EQ(fit.textArea, c.textArea);
-    EXPECT_EQ(fit.shownLines, c.shown);
+    SCOPED_TRACE(c.what);
+    const MessageWidth fit = FitMessage(c.lines, Cell, c.screen, 50);
+    EXPECT_EQ(fit.width, c.width);
+    EXPECT_EQ(fit.scrollsSideways, c.sideways);
   }
 }
 
