@@ -25,6 +25,13 @@ QString Raw(std::string_view sjis) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// A value without the blanks at its end, which take no room.
+QString Visible(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1].isSpace()) --end;
+  return text.left(end);
+}
+
 // Widths are in twips, fifteen to a pixel.
 constexpr int kTwipsPerPixel = 15;
 
@@ -43,7 +50,7 @@ class GridDelegate : public QStyledItemDelegate {
       return true;
     }
     // As plain text, its blanks kept and its line never wrapped.
-    QToolTip::showText(event->globalPos(), "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>",
+    QToolTip::showText(event->globalPos(), "<p style='white-space:pre'>" + Visible(text).toHtmlEscaped() + "</p>",
                        view->viewport(), option.rect);
     return true;
   }
@@ -178,9 +185,7 @@ void GridView::Fill(const platform::Grid& grid) {
 int GridView::ValueWidth(const QString& text) const {
   // The margins the cell's text is drawn within, and the grid line.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  qsizetype end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return fontMetrics().horizontalAdvance(text.left(end)) + 2 * margin + (showGrid() ? 1 : 0);
+  return fontMetrics().horizontalAdvance(Visible(text)) + 2 * margin + (showGrid() ? 1 : 0);
 }
 
 void GridView::FitColumnWidth(int col, int most) {
@@ -244,14 +249,28 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-// A cell moved to by the keyboard is not left under the fixed columns, and
-// Home goes back to the left edge.
+// A cell moved to by the keyboard is not left under the fixed columns. Home
+// goes to the first cell beside them, in its row or, with Ctrl, in the first.
 QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action == MoveHome && model_.fixedCols() < model_.columnCount() && model_.rowCount() > 0) {
+    horizontalScrollBar()->setValue(0);
+    const int row = modifiers & Qt::ControlModifier ? 0 : std::max(currentIndex().row(), 0);
+    return model_.index(row, model_.fixedCols());
+  }
   const QModelIndex current = QTableView::moveCursor(action, modifiers);
-  if (action == MoveHome && current.column() < model_.fixedCols()) horizontalScrollBar()->setValue(0);
   if (action == MoveLeft && current.column() >= model_.fixedCols() && visualRect(current).left() < FixedWidth())
     horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(current).left() - FixedWidth());
   return current;
+}
+
+// The cell Ctrl+Home goes to is selected, as an arrow's is.
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+  if (event && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Home && key->modifiers() == Qt::ControlModifier)
+      return QItemSelectionModel::ClearAndSelect;
+  }
+  return QTableView::selectionCommand(index, event);
 }
 
 void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -41,11 +41,11 @@ TEST(FitColumn, MeasuresEachDistinctValueOnce) {
   for (int i = 0; i < 5700; ++i) counts.push_back(std::to_string(i % 7));
   const Views values(counts.begin(), counts.end());
   int measured = 0;
-  const int width = FitColumn({}, Heading, values, [&](std::string_view text) {
+  const auto counted = [&measured](std::string_view text) {
     ++measured;
     return Cell(text);
-  }, 300);
-  EXPECT_EQ(width, 14);
+  };
+  EXPECT_EQ(FitColumn({}, Heading, values, counted, 300), 14);
   EXPECT_EQ(measured, 7);
 }
 

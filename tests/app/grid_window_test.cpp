@@ -59,7 +59,8 @@ class GridWindowTest : public ::testing::Test {
   }
   int HeadingWidth(int col) const { return view.horizontalHeader()->sectionSizeHint(col); }
 
-  static constexpr std::string_view kLong = "青、赤袖黄一本輪、青鋸歯形、赤山形一本輪、黄縦縞、白星散らし、青袖赤二本輪";
+  static constexpr std::string_view kLong =
+      "青、赤袖黄一本輪、青鋸歯形、赤山形一本輪、黄縦縞、白星散らし、青袖赤二本輪";
 
   QApplication& app = kvl::testing::TestApp();
   kvl::testing::FakeHost host;
@@ -118,6 +119,7 @@ TEST_F(GridWindowTest, ADoubleClickOnAHeadingsBorderFitsAllItShows) {
   EXPECT_EQ(view.columnWidth(3), view.ValueWidth(QString::fromStdString(std::string(kLong))));
 }
 
+// The first cell beside the fixed column, selected.
 TEST_F(GridWindowTest, ControlHomeGoesToTheFirstCell) {
   view.setFocus();
   view.setCurrentIndex(At(kRows - 1, 5));
@@ -125,7 +127,8 @@ TEST_F(GridWindowTest, ControlHomeGoesToTheFirstCell) {
   ASSERT_GT(view.horizontalScrollBar()->value(), 0);
   ASSERT_GT(view.verticalScrollBar()->value(), 0);
   QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_EQ(view.currentIndex(), At(1, 0));
+  EXPECT_EQ(view.currentIndex(), At(1, 1));
+  EXPECT_EQ(view.selectionModel()->selectedIndexes(), QModelIndexList{At(1, 1)});
   EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
   EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
