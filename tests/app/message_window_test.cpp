@@ -58,8 +58,8 @@ TEST_F(MessageWindowTest, ReturnEscapeAndOkCloseTheBox) {
     const char* what;
     std::function<void(QDialog&)> close;
   } const cases[] = {
-      {"Return", [](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
-      {"Escape", [](QDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+      {"Return", [](QDialog& box) { QTest::keyClick(box.focusWidget(), Qt::Key_Return); }},
+      {"Escape", [](QDialog& box) { QTest::keyClick(box.focusWidget(), Qt::Key_Escape); }},
       {"OK", [](QDialog& box) { QTest::mouseClick(box.findChild<QPushButton*>(), Qt::LeftButton); }},
   };
   for (const Case& c : cases) {
@@ -67,6 +67,8 @@ TEST_F(MessageWindowTest, ReturnEscapeAndOkCloseTheBox) {
     std::string shown;
     EXPECT_TRUE(WhileShown("終了", [&](QDialog& box) {
       shown = box.findChild<QLabel*>("message")->text().toStdString();
+      // The OK button has the focus.
+      ASSERT_EQ(box.focusWidget(), box.findChild<QPushButton*>());
       EXPECT_EQ(box.windowTitle().toStdString(), "kvlprep");
       c.close(box);
     }));
