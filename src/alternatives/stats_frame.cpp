@@ -44,7 +44,7 @@ const SourceSpec& SpecOf(StatsSource source) {
 
 // Every record from the first until one holds the key.
 std::optional<Looked> Scan(platform::Drive& drive, const SourceSpec& spec, std::string_view key, std::string& record) {
-  auto file = platform::RecordFile::Open(drive, spec.path, spec.length);
+  auto file = platform::RecordFile::OpenToRead(drive, spec.path, spec.length);
   if (!file) return std::nullopt;
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {

@@ -56,7 +56,7 @@ std::string_view RecordAt(std::string_view file, std::int64_t r) {
 platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPath& path) {
   std::int64_t n = 0;
   {
-    auto file = platform::RecordFile::Open(drive, path, item::kLength);
+    auto file = platform::RecordFile::OpenToRead(drive, path, item::kLength);
     if (!file) return file.status();
     n = file->Count();
     (void)file->Close();
