@@ -36,15 +36,16 @@ FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Dri
   };
   const std::pair<platform::CommandButton*, SetupSurface> setups[] = {
       {&Command2, SetupSurface::kTurf}, {&Command3, SetupSurface::kDirt}, {&Command4, SetupSurface::kJumps}};
-  for (const auto& [button, surface] : setups)
-    button->onClick = [this, surface] {
+  // Each surface captured by its value (clang 14 captures no structured binding).
+  for (const auto& [button, setup] : setups)
+    button->onClick = [this, surface = setup] {
       prep::StepContext context = Context();
       RunFactorSetup(context, state_, surface);
     };
   const std::pair<platform::CommandButton*, CategorySurface> categorisations[] = {
       {&Command5, CategorySurface::kTurf}, {&Command6, CategorySurface::kDirt}, {&Command7, CategorySurface::kJumps}};
-  for (const auto& [button, surface] : categorisations)
-    button->onClick = [this, surface] {
+  for (const auto& [button, categorisation] : categorisations)
+    button->onClick = [this, surface = categorisation] {
       prep::StepContext context = Context();
       RunCategorisation(context, state_, surface, [this, surface](const CategoryTables& tables) {
         for (int r = 0; r < ItemCategoryFG.rows(); ++r)
