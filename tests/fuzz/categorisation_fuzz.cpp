@@ -31,6 +31,7 @@
 #include "category/categorisation.h"
 #include "category/category_state.h"
 #include "formats/category_files.h"
+#include "formats/category_model.h"
 #include "formats/files.h"
 #include "formats/item_record.h"
 #include "fuzz_check.h"
@@ -45,7 +46,6 @@ namespace fs = std::filesystem;
 namespace cat = kvl::formats::category;
 namespace files = kvl::formats::files;
 namespace item = kvl::formats::item;
-using kvl::category::CategorySurface;
 using kvl::category::CategoryTables;
 using kvl::platform::DosPath;
 
@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder);
-  const auto s = static_cast<std::size_t>(surface);
-  const std::string factorFile = std::string(files::kFactorFiles[s]).substr(std::string("C:\\KVLQM7DPROJECT\\").size());
+  const kvl::formats::Surface chosen = kvl::formats::kSurfaces[static_cast<std::size_t>(surface)];
+  const files::SurfaceFiles& named = kvl::formats::FilesOf(chosen);
+  const std::string factorFile(named.factorFile.substr(named.factorFile.rfind('\\') + 1));
   kvl::testing::WriteBytes(folder / factorFile, bytes);
 
   kvl::platform::Drive drive(top);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvl::prep::StepContext context(drive, host, [](std::string) {});
   kvl::category::CategoryState state(drive);
   int shown = 0;
-  kvl::category::RunCategorisation(context, state, static_cast<CategorySurface>(surface),
+  kvl::category::RunCategorisation(context, state, chosen,
                                    [&](const CategoryTables&) { ++shown; });
   KVL_CHECK(host.messages.empty());
   KVL_CHECK(shown == 1);
@@ -105,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return records.substr(r * kLength + static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
   };
 
-  const files::CategoryFileSet& out = files::kCategoryOutputs[s];
+  const files::CategoryFileSet& out = named.categorised;
   const cat::CategoryTotals totals = ReadBack(drive, out.totals, cat::ReadCategoryTotals);
   KVL_CHECK(totals.records == static_cast<std::int64_t>(n));
   cat::PerFactor<std::int32_t> total{};

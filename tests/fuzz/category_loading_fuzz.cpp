@@ -89,7 +89,7 @@ bool IsTotal(const std::string& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const files::CategoryFileSet& turf = files::kModelFiles[0];
+  const files::CategoryFileSet& turf = files::kSurfaceFiles[0].model;
   const std::array<std::string_view, 9> paths = {files::kHorseList, files::kHorseStatusList, files::kFemaleLineFile,
                                                  turf.totals,       turf.categories,         turf.agari,
                                                  turf.pace,         turf.soha,               turf.counts};
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvl::category::LoadCategoryTables(context, state);
   KVL_CHECK(host.messages.size() == 1);  // the dirt and jumps models are missing
   const std::string& message = host.messages.front();
-  for (const auto& set : {files::kModelFiles[1], files::kModelFiles[2]}) KVL_CHECK(Named(message, set.totals));
+  for (const std::size_t other : {1, 2}) KVL_CHECK(Named(message, files::kSurfaceFiles[other].model.totals));
 
   auto loaded = [&](const Placed& p, bool filled) {
     if (Named(message, p.path) == filled) {

@@ -41,19 +41,6 @@ using kvl::records::kStoredKinds;
 
 constexpr std::array<std::string_view, 3> kOtherKinds = {"HS", "TK", "AV"};
 
-// The records of a file by the client's rule.
-std::vector<std::string> Records(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t crlf = bytes.find("\r\n", at);
-    const std::size_t end = crlf == std::string::npos ? bytes.size() : crlf + 2;
-    out.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 // A delivered record of `kind`: the input's bytes repeated to about the
 // kind's delivered length, sometimes a little shorter or longer, CR LF at
 // the end unless the input says otherwise.
@@ -121,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kvl::records::FieldList fields;
     std::string stored;
     for (const auto& [name, bytes] : served) {
-      for (const std::string& record : Records(bytes)) {
+      for (const std::string& record : kvl::fuzz::ClientRecords(bytes)) {
         const std::string_view kind = std::string_view(record).substr(0, 2);
         if (kind == "HS") hs += record;
         const auto* storedKind = kvl::records::FindStoredKind(kind);
