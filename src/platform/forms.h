@@ -221,7 +221,8 @@ class Form {
   void Close();
   bool closed() const { return closed_; }
 
-  // The button that Escape and the interrupt signal press.
+  // The button that the interrupt signal presses on the command line; in a
+  // window only a click or a key on the button itself presses it.
   CommandButton* cancelButton() const { return cancel_; }
   void SetCancelButton(CommandButton* button) { cancel_ = button; }
 
