@@ -10,7 +10,8 @@
 // order of their names) and the records, and every market-transaction record
 // is appended to the market file as it came; records of other kinds are
 // passed over. Nothing is reported, but for an empty delivery, which has no
-// data and leaves no raw file.
+// data and leaves no raw file, and a folder none of whose files starts with a
+// record of a delivered kind, which the client refuses at the open.
 //
 // Seeds: the first records of a few of the generator's delivery files.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -133,6 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kvl::download::SetupDownload(form);
 
   KVL_CHECK(form.Text1.text() == "終了");
+  bool delivered = false;
+  for (const auto& [name, bytes] : served)
+    delivered = delivered || kvl::jvlink::ReplayClient::StartsWithDeliveredKind(bytes);
+  if (!served.empty() && !delivered) {
+    // Not a delivery: refused at the open, so nothing of it is stored and
+    // the earlier download's files are gone as after any failed open.
+    KVL_CHECK(host.messages.size() == 2);
+    KVL_CHECK(host.messages[0].starts_with("配信データのないフォルダです: " + delivery.string()));
+    KVL_CHECK(host.messages[1] == "JVOpenエラー。RC=-1");
+    for (std::size_t slot = 0; slot < kStoredKinds.size(); ++slot) KVL_CHECK(!fs::exists(folder / RawName(slot)));
+    KVL_CHECK(kvl::testing::ReadBytes(folder / "HS20200101.dat").empty());
+    return 0;
+  }
   if (served.empty()) {
     KVL_CHECK(host.messages == std::vector<std::string>{"該当するデータがありません。"});
     for (std::size_t slot = 0; slot < kStoredKinds.size(); ++slot) KVL_CHECK(!fs::exists(folder / RawName(slot)));
