@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <iostream>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "app/terminal_line.h"
 #include "formats/files.h"
 #include "platform/data_lock.h"
 #include "platform/sjis.h"
@@ -101,7 +103,8 @@ class HeadlessHost;
 
 class HeadlessView : public platform::FormView {
  public:
-  HeadlessView(Form& form, std::ostream& out, std::ostream& err) : form_(&form), out_(out), err_(err) {
+  HeadlessView(Form& form, std::ostream& out, std::ostream& err, TerminalLine& line, bool outOnTerminal)
+      : form_(&form), out_(out), err_(err), line_(line), outOnTerminal_(outOnTerminal) {
     form_->SetView(this);
   }
   ~HeadlessView() override {
@@ -113,7 +116,7 @@ class HeadlessView : public platform::FormView {
     if (c.kind() == ControlKind::kGrid) {
       refreshed_.insert(static_cast<Grid*>(&c));
     } else if (c.kind() == ControlKind::kText && c.name() == "Text1") {
-      out_ << static_cast<TextBox&>(c).text() << '\n' << std::flush;
+      line_.Write(outOnTerminal_, [&] { out_ << static_cast<TextBox&>(c).text() << '\n' << std::flush; });
     } else if (c.kind() == ControlKind::kProgressBar && ::isatty(STDERR_FILENO)) {
       const auto& bar = static_cast<ProgressBar&>(c);
       const float span = bar.max() - bar.min();
@@ -129,6 +132,8 @@ class HeadlessView : public platform::FormView {
     bar_ = false;
   }
   void BusyChanged(bool) override {}
+  // Status lines are a log: a box emptied for the next run writes none.
+  void TextCleared(TextBox&) override {}
 
   void PrintRows(const Grid& g, int rows) {
     for (int r = 0; r < rows; ++r) {
@@ -174,6 +179,8 @@ class HeadlessView : public platform::FormView {
   Form* form_;
   std::ostream& out_;
   std::ostream& err_;
+  TerminalLine& line_;
+  bool outOnTerminal_;
   bool bar_ = false;
   std::set<const Control*> refreshed_;
 };
@@ -181,16 +188,29 @@ class HeadlessView : public platform::FormView {
 class HeadlessHost : public platform::Host {
  public:
   HeadlessHost(const Options& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {}
+      : options_(options),
+        out_(out),
+        err_(err),
+        // Only the process's own standard error, on a terminal, shows the
+        // step's line: scripts and logs see none.
+        terminal_(&err == &std::cerr && ::isatty(STDERR_FILENO)),
+        outOnTerminal_(terminal_ && &out == &std::cout && OutputSharesTerminal()),
+        line_(err) {}
 
   void MessageBox(const std::string& text) override {
     ++messages_;
-    err_ << text << '\n' << std::flush;
+    line_.Write(true, [&] { err_ << text << '\n' << std::flush; });
   }
   void ProcessEvents() override {}
 
   void ShowModal(Form& form) override {
-    HeadlessView view(form, out_, err_);
+    HeadlessView view(form, out_, err_, line_, outOnTerminal_);
+    // The form's bar takes the terminal's last line meanwhile.
+    struct Hold {
+      explicit Hold(TerminalLine& line) : line_(line) { line_.Hold(true); }
+      ~Hold() { line_.Hold(false); }
+      TerminalLine& line_;
+    } hold(line_);
     form.Load();
     gInterrupted = 0;
     auto previous = std::signal(SIGINT, OnInterrupt);
@@ -219,7 +239,7 @@ class HeadlessHost : public platform::Host {
 
   void ShowModeless(std::unique_ptr<Form> form) override {
     Form& f = *form;
-    views_.push_back(std::make_unique<HeadlessView>(f, out_, err_));
+    views_.push_back(std::make_unique<HeadlessView>(f, out_, err_, line_, outOnTerminal_));
     open_.push_back(std::move(form));
     f.Load();
   }
@@ -247,6 +267,8 @@ class HeadlessHost : public platform::Host {
     return start.name() == name ? &start : nullptr;
   }
   HeadlessView* ViewOf(Form& form) { return static_cast<HeadlessView*>(form.view()); }
+  TerminalLine& line() { return line_; }
+  bool outOnTerminal() const { return outOnTerminal_; }
 
   int messages() const { return messages_; }
   void CountFailure() { ++messages_; }
@@ -256,10 +278,23 @@ class HeadlessHost : public platform::Host {
     open_.clear();
   }
 
+ protected:
+  void RunOutermost(const std::function<void()>& work) override {
+    if (!terminal_) {
+      work();
+      return;
+    }
+    const ProgressTicker ticker(progress(), line_);
+    work();
+  }
+
  private:
   const Options& options_;
   std::ostream& out_;
   std::ostream& err_;
+  bool terminal_;
+  bool outOnTerminal_;
+  TerminalLine line_;
   int messages_ = 0;
   std::vector<std::unique_ptr<Form>> open_;
   std::vector<std::unique_ptr<HeadlessView>> views_;
@@ -326,7 +361,7 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
   platform::DataFolderSteps steps(drive, formats::files::kDataLock);
   host.SetStepGuard(&steps);
   std::unique_ptr<Form> start = program.startForm(host, drive);
-  HeadlessView startView(*start, out, err);
+  HeadlessView startView(*start, out, err, host.line(), host.outOnTerminal());
   start->Load();
   for (const Word& w : parsed) {
     // A script's log then tells which word wrote which status text.

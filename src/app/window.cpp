@@ -233,6 +233,8 @@ class FormWindow : public platform::FormView {
 
   QWidget* widget() const { return widget_; }
   const Form* form() const { return form_; }
+  // The running step's line below the controls; empty between steps.
+  void ShowProgress(const QString& text) { progress_->setText(text); }
 
   // Shows the items a step has added since the last batch.
   void FlushLists() {
@@ -311,6 +313,11 @@ class FormWindow : public platform::FormView {
     // Made in the controls' order, which Tab follows.
     for (Control* c : form_->controls()) Place(*c, layout);
     for (Control* c : form_->controls()) Update(*c);
+    progress_ = new QLabel(widget_);
+    progress_->setObjectName("progressLine");
+    // Its line keeps its room between steps: the form does not jump.
+    progress_->setMinimumHeight(progress_->fontMetrics().height());
+    layout.AddBelow(progress_);
   }
 
   void Place(Control& c, FormLayout& layout) {
@@ -486,6 +493,7 @@ class FormWindow : public platform::FormView {
   std::map<platform::Timer*, std::unique_ptr<QTimer>> timers_;
   std::map<QListWidget*, QStringList> pendingItems_;
   QTimer listFlush_;
+  QLabel* progress_ = nullptr;
 };
 
 WindowHost::WindowHost(std::string title)
@@ -554,14 +562,31 @@ void WindowHost::RunOutermost(const std::function<void()>& work) {
     // Wakes the window thread to see it.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
   });
+  // The step's line on every form, from what the step counts; the step's
+  // thread is never waited for.
+  platform::ProgressLine line(progress());
+  QTimer progressTimer;
+  constexpr int kProgressPollMs = 50;
+  progressTimer.setInterval(kProgressPollMs);
+  QObject::connect(&progressTimer, &QTimer::timeout, [this, &line] {
+    if (auto text = line.Poll()) ShowProgress(Q(*text));
+  });
+  progressTimer.start();
   // Not an event loop of its own: a request to quit must not end the wait.
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   step.join();
+  progressTimer.stop();
+  ShowProgress({});
   for (const auto& w : windows_) w->FlushLists();
   QApplication::restoreOverrideCursor();
   stepRunning_ = false;
   CloseHeld();
   if (failure) std::rethrow_exception(failure);
+}
+
+void WindowHost::ShowProgress(const QString& text) {
+  for (const auto& w : windows_)
+    if (w->form()) w->ShowProgress(text);
 }
 
 bool WindowHost::HoldClose(QWidget* widget) {

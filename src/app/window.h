@@ -20,6 +20,7 @@
 #include "app/program.h"
 
 class QObject;
+class QString;
 
 namespace kvl::app {
 
@@ -61,6 +62,8 @@ class WindowHost : public platform::Host {
   // has ended. False when it may close now.
   bool HoldClose(QWidget* widget);
   void CloseHeld();
+  // The running step's line on every form's window.
+  void ShowProgress(const QString& text);
 
   std::string title_;
   std::vector<std::unique_ptr<FormWindow>> windows_;

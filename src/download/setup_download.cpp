@@ -211,6 +211,11 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
     finish();
     return;
   }
+  // The records stored, against the files read: the client ends each file
+  // with -1.
+  platform::StepProgress& progress = host.progress();
+  std::uint64_t filesRead = 0, stored = 0;
+  progress.Count(filesRead, static_cast<std::uint64_t>(readCount));
   for (;;) {
     const auto read = client.JVRead(buffer, size, fileName);
     if (!read) {
@@ -224,10 +229,13 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
       const std::string_view kind = std::string_view(buffer).substr(0, 2);
       if (RawFiles::Slot* slot = raw.Find(kind)) {
         raw.Store(*slot, buffer);
+        progress.Records(++stored);
       } else if (kind == "HS") {
         hs.Append(buffer);
+        progress.Records(++stored);
       }
     } else if (code == kReadAgain) {
+      progress.Count(++filesRead, static_cast<std::uint64_t>(readCount));
     } else if (code == kEndOfData) {
       finish();
       return;
@@ -248,6 +256,8 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
 
 void SetupDownload(KVLF1SETUP20& form) {
   platform::Drive& drive = form.drive();
+  // The last run's "終了" would stand beside this run in a window.
+  form.Text1.Clear();
   // Every press starts from nothing; a file that is not there is passed over.
   for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(RawFile(kind)));
   if (auto hs = platform::TextWriter::Create(drive, DosPath(files::kHsRaw))) (void)hs->Close();

@@ -16,6 +16,7 @@ namespace {
 
 using enum prep::FailureRule;
 using platform::ControlKind;
+using platform::ProgressUnit;
 using prep::File;
 using prep::FileEntry;
 using prep::Folder;
@@ -63,19 +64,22 @@ constexpr prep::StepRow kRows[] = {
      .failureRule = kPassOverAndNameMissingFolders,
      .folders = kCalculateFolders,
      .reads = kCalculateReads,
-     .writes = kCalculateWrites},
+     .writes = kCalculateWrites,
+     .unit = ProgressUnit::kHorses},
     {.control = "Command2",
      .caption = "表示",
      .alias = "show",
      .step = ListAndSample,
      .failureRule = kEndAtFirstFailure,
      .reads = kListReads,
-     .writes = kListWrites},
+     .writes = kListWrites,
+     .unit = ProgressUnit::kHorses},
     {.control = "List1",
      .kind = ControlKind::kList,
      .step = ShowHorse,
      .failureRule = kEndAtFirstFailure,
-     .reads = kShowReads},
+     .reads = kShowReads,
+     .unit = ProgressUnit::kRecords},
     {.control = "EXPFG", .kind = ControlKind::kGrid},
     {.control = "Text1", .kind = ControlKind::kText},
 };

@@ -49,6 +49,11 @@ void TextBox::SetText(std::string text) {
   Changed();
 }
 
+void TextBox::Clear() {
+  text_.clear();
+  if (FormView* v = form().view()) v->TextCleared(*this);
+}
+
 Label::Label(Form& form, std::string name, std::string caption)
     : Control(form, ControlKind::kLabel, std::move(name)), caption_(std::move(caption)) {}
 
@@ -242,6 +247,11 @@ void Host::RunStep(const StepTrigger& trigger, const std::string& name, const st
     if (!failure.empty()) MessageBox(failure);
   };
   if (outermost) {
+    struct Progress {
+      Progress(StepProgress& progress, const std::string& name) : progress_(progress) { progress_.Start(name); }
+      ~Progress() { progress_.End(); }
+      StepProgress& progress_;
+    } progress(progress_, name);
     RunOutermost(work);
   } else {
     work();

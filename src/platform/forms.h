@@ -13,12 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/progress.h"
 #include "platform/status.h"
 
 namespace kvl::platform {
 
 class Form;
 class Host;
+class TextBox;
 
 enum class ControlKind { kButton, kText, kLabel, kProgressBar, kTimer, kList, kGrid, kOption, kFrame };
 
@@ -77,6 +79,9 @@ class TextBox : public Control {
   const std::string& text() const { return text_; }
   bool multiline() const { return multiline_; }
   void SetText(std::string text);
+  // Empties a status box for the run that starts: a window shows it empty,
+  // a log on the command line writes no line for it.
+  void Clear();
   // The operator typed: no notification back to the front end.
   void Type(std::string text) { text_ = std::move(text); }
 
@@ -197,6 +202,7 @@ class FormView {
  public:
   virtual ~FormView() = default;
   virtual void ControlChanged(Control& control) = 0;
+  virtual void TextCleared(TextBox& box) { ControlChanged(box); }
   virtual void FormClosed(Form& form) = 0;
   virtual void BusyChanged(bool busy) = 0;
   // The form is being destroyed; the view must not touch it any more.
@@ -291,6 +297,11 @@ class Host {
   // have counted on it.
   void CountRefused() { ++refused_; }
 
+  // How far the running step has come: started and ended around each
+  // outermost step, filled by the step, read by the front end.
+  StepProgress& progress() { return progress_; }
+  const StepProgress& progress() const { return progress_; }
+
   // The program-wide busy guard of the step buttons.
   bool busy() const { return busy_; }
   void SetBusy(bool busy);
@@ -308,6 +319,7 @@ class Host {
   bool busy_ = false;
   std::vector<FormView*> views_;
   StepGuard* guard_ = nullptr;
+  StepProgress progress_;
   int stepDepth_ = 0;
   int refused_ = 0;
 };

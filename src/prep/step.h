@@ -4,6 +4,8 @@
 // passes, so that it can be run and tested without a form.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,8 +20,7 @@ class StepContext {
  public:
   // `row` is the step's row of its form's step table, when it runs as one.
   StepContext(platform::Drive& drive, platform::Host& host, std::function<void(std::string)> setStatus,
-              const StepRow* row = nullptr)
-      : drive(drive), host(host), setStatus_(std::move(setStatus)), row_(row) {}
+              const StepRow* row = nullptr);
 
   platform::Drive& drive;
   platform::Host& host;
@@ -30,6 +31,14 @@ class StepContext {
   void SetStatus(std::string text) { setStatus_(std::move(text)); }
   // The points where a step lets the window system process pending events.
   void LetWindowSystemWork() { host.ProcessEvents(); }
+  // How far the step has come, for the front end's status line: `done` of
+  // `total` units of its row. Atomics only, cheap enough for every entity.
+  void Progress(std::uint64_t done, std::uint64_t total) { host.progress().Count(done, total); }
+  // A stretch without a count, named by a literal: "並べ替え中".
+  template <std::size_t N>
+  void Phase(const char (&phase)[N]) {
+    host.progress().Phase(phase);
+  }
   // A step without the failure rule ends with a message box saying what failed.
   void Fail(const std::string& what) { host.MessageBox(what); }
   // One message box naming the data folder, or the folders of the row, that

@@ -78,6 +78,12 @@ platform::Frame Frame(platform::Form& form, const StepRow& row) {
   return platform::Frame(form, std::string(row.control), std::string(row.caption));
 }
 
+StepContext::StepContext(platform::Drive& drive, platform::Host& host, std::function<void(std::string)> setStatus,
+                         const StepRow* row)
+    : drive(drive), host(host), setStatus_(std::move(setStatus)), row_(row) {
+  if (row_) host.progress().SetUnit(row_->unit);
+}
+
 void StepContext::NameMissingFolders() {
   if (foldersNamed_ || !row_ || row_->failureRule != FailureRule::kPassOverAndNameMissingFolders) return;
   foldersNamed_ = true;

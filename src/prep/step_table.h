@@ -86,6 +86,8 @@ struct StepRow {
   // what it writes.
   std::span<const FileEntry> reads{};
   std::span<const FileEntry> writes{};
+  // What the step's progress counts.
+  platform::ProgressUnit unit = platform::ProgressUnit::kRecords;
 
   bool RunsStep() const { return step != nullptr || !opens.empty(); }
 };

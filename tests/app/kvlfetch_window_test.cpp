@@ -85,6 +85,27 @@ TEST_F(KvlfetchWindowTest, TheProgressDialogCancels) {
   EXPECT_TRUE(Button(window, "Command3")->isEnabled());
 }
 
+// The last run's "終了" is gone while the next set-up runs, and the start
+// form's line names the set-up.
+TEST_F(KvlfetchWindowTest, ASetupShowsAnEmptyStatusBoxAndItsLine) {
+  form.Text1.SetText("終了");
+  client.opens.push_back({0, 3, 2});
+  client.defaultStatus = 0;
+  std::string status = "(not shown)", line;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  WhileProgressShown([&](QWidget& progress) {
+    if (status == "(not shown)") status = Text1();
+    line = window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly)->text().toStdString();
+    if (!line.empty() || std::chrono::steady_clock::now() > deadline)
+      QTest::mouseClick(Button(&progress, "Command1"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Button(window, "Command2"), Qt::LeftButton);
+  EXPECT_EQ(status, "");
+  EXPECT_EQ(line, "2013年1月1日セットアップ 0 秒");
+  EXPECT_EQ(Text1(), "終了");
+  EXPECT_EQ(window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly)->text().toStdString(), "");
+}
+
 // Escape leaves the download running; Return on the focused キャンセル cancels.
 TEST_F(KvlfetchWindowTest, TheProgressDialogCancelsOnlyByItsButton) {
   client.opens.push_back({0, 3, 2});

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -243,6 +244,38 @@ TEST_F(StepWindowTest, ClosingTheWindowWaitsForTheStep) {
   QApplication::processEvents();
   EXPECT_FALSE(window->isVisible());
   for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName().toStdString(), "waitForStep");
+}
+
+// The step's thread only counts; the window shows its line below the
+// controls while it runs, never for each record, and clears it at its end.
+TEST_F(StepWindowTest, TheLineShowsTheStepsCountAndPhaseWhileItRuns) {
+  std::atomic<int> stage = 0;
+  form.step = [&] {
+    for (std::uint64_t i = 1; i <= 100; ++i) {
+      host.progress().Count(i, 100);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    stage = 1;
+    while (stage == 1) std::this_thread::sleep_for(1ms);
+    host.progress().Phase("並べ替え中");
+    while (stage == 2) std::this_thread::sleep_for(1ms);
+  };
+  QLabel* line = window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly);
+  ASSERT_NE(line, nullptr);
+  std::vector<std::string> shown;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  Press("Command1", [&] {
+    const std::string text = line->text().toStdString();
+    if (shown.empty() || shown.back() != text) shown.push_back(text);
+    if (std::chrono::steady_clock::now() > deadline) stage = 3;
+    if (stage == 1 && text == "長い処理 100 / 100 件") stage = 2;
+    if (stage == 2 && text == "長い処理 並べ替え中 0 秒") stage = 3;
+  });
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "");
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "長い処理 100 / 100 件"), shown.end());
+  EXPECT_EQ(shown.back(), "長い処理 並べ替え中 0 秒");
+  EXPECT_EQ(line->text().toStdString(), "");
 }
 
 }  // namespace

@@ -215,6 +215,39 @@ TEST_F(SetupDownloadTest, EachPressStartsFromEmptyFiles) {
   EXPECT_EQ(kvl::testing::ReadBytes(Hs()), "");
 }
 
+// The storing after the download: the records stored, against the files
+// read (the client ends each with -1) of those the open announced.
+TEST_F(SetupDownloadTest, CountsTheRecordsStoredAgainstTheFilesRead) {
+  Opens(3);
+  Reads({Client::Record(Delivered(Kind("RA"), 'r')), Client::Record(Delivered("O1", 300, 'o')), Client::Result(-1),
+         Client::Record(Delivered(Kind("SE"), 's')), Client::Record(Delivered("HS", 200, 'h')), Client::Result(-1),
+         Client::Result(0)});
+  Press();
+  const platform::StepProgress::Snapshot s = host.progress().Read();
+  EXPECT_EQ(s.caption, "2013年1月1日セットアップ");
+  EXPECT_EQ(s.unit, platform::ProgressUnit::kFiles);
+  EXPECT_EQ(s.done, 2u);
+  EXPECT_EQ(s.total, 3u);
+  EXPECT_EQ(s.records, 3u);
+  ExpectEnded();
+}
+
+// The last run's "終了" does not stand beside the next run.
+TEST_F(SetupDownloadTest, TheStatusBoxIsEmptyWhileASetupRuns) {
+  form.Text1.SetText("終了");
+  Opens(1, 1);
+  client.status = {1};
+  std::string during = "(not shown)";
+  host.onModalTick = [&](platform::Form&, int tick) {
+    if (tick == 0) during = form.Text1.text();
+  };
+  Reads({Client::Result(0)});
+  Press();
+  EXPECT_EQ(host.modalShown, 1);
+  EXPECT_EQ(during, "");
+  ExpectEnded();
+}
+
 TEST_F(SetupDownloadTest, RecordsThatCannotBeStoredAreReported) {
   // A folder where the entry file and the market file belong.
   std::filesystem::create_directory(Raw("SE"));
