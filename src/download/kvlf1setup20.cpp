@@ -55,7 +55,8 @@ constexpr prep::StepRow kRows[] = {
      .reads = kHsReads},
     {.control = "Text1", .kind = ControlKind::kText},
 };
-constexpr prep::StepTable kTable = {.form = "KVLF1SETUP20", .caption = "KVLF1C：メイン", .rows = kRows};
+constexpr prep::StepTable kTable = {
+    .form = "KVLF1SETUP20", .caption = "KVLF1C：メイン", .description = "the main form", .rows = kRows};
 
 consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
 
