@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -140,9 +141,11 @@ ParsedWords ParseWords(const Program& program, const Options& options, const std
   return parsed;
 }
 
-// Why a word named no control of the forms it was looked up in: the form
-// its row is on, and the word that opens that form.
-std::string NotOpen(const Program& program, const Word& w, const std::vector<Form*>& searched) {
+// Why a word named no control of the forms it was looked up in (the form
+// opened last first): the form its row is on, and the word that opens that
+// form. `isOpen` tells whether a form of that name is open, under the others.
+std::string NotOpen(const Program& program, const Word& w, const std::vector<Form*>& searched,
+                    const std::function<bool(std::string_view form)>& isOpen) {
   auto wasSearched = [&](std::string_view form) {
     return std::any_of(searched.begin(), searched.end(), [&](const Form* f) { return f->name() == form; });
   };
@@ -154,10 +157,14 @@ std::string NotOpen(const Program& program, const Word& w, const std::vector<For
         break;
       }
   if (!table || (w.form.empty() && wasSearched(table->form))) return "no open form has " + w.text;
-  const std::string where = w.text + " is on " + std::string(table->description);
+  std::string where = w.text + " is on " + std::string(table->description);
+  const prep::StepTable* latest = searched.empty() ? nullptr : TableOf(program, searched.front()->name());
+  const bool behind = w.form.empty() && latest && isOpen(table->form);
+  if (behind) where += ", behind " + std::string(latest->description);
   for (const prep::StepTable* t : program.tables)
     for (const prep::StepRow& row : t->rows)
-      if (row.opens == table->form) return where + ": open it first with " + std::string(WordOf(row));
+      if (row.opens == table->form)
+        return where + ": open it " + (behind ? "again" : "first") + " with " + std::string(WordOf(row));
   return where + ", which no word opens";
 }
 
@@ -398,7 +405,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     for (Form* f : searched)
       if ((target = Match(*f, w.control))) break;
     if (!target) {
-      err << program.name << ": " << NotOpen(program, w, searched) << '\n' << std::flush;
+      auto isOpen = [&](std::string_view form) { return host.LatestNamed(std::string(form), *start) != nullptr; };
+      err << program.name << ": " << NotOpen(program, w, searched, isOpen) << '\n' << std::flush;
       host.CountFailure();
       continue;
     }

@@ -178,6 +178,13 @@ TEST(CommandLine, OptionsGoAnywhereAndAWordOfAFormNotOpenNamesItsOpener) {
     EXPECT_EQ(r.err, c.err);
   }
   EXPECT_EQ(ReadBytes(dir.path() / "config" / "kvl" / "client.conf"), "delivery=" + delivery.string() + "\n");
+
+  // Open, but under the category form: the words look in the form opened last.
+  const Outcome behind = RunCommand("kvlprep", {"--drive-c", d, "expd", "category", "calc"});
+  EXPECT_EQ(behind.status, 1);
+  EXPECT_TRUE(behind.err.ends_with(
+      "\nkvlprep: calc is on the expanded-data form, behind the category form: open it again with expd\n"))
+      << behind.err;
 }
 
 // With a display the window opens only without words: the words of a
