@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <span>
@@ -6,6 +5,7 @@
 #include "app/headless.h"
 #include "app/program.h"
 #include "platform/command_line.h"
+#include "platform/signals.h"
 #ifdef KVL_HAVE_QT
 #include "app/window.h"
 #endif
@@ -27,9 +27,7 @@ constexpr platform::OptionSpec kOptions[] = {
 }  // namespace
 
 int Run(const Program& program, int argc, char** argv) {
-  // A closed pipe on standard output is a failed write, never the end of
-  // the program in the middle of a step.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreWriteSignals();
   const std::span<const platform::OptionSpec> specs =
       program.clientSettings ? std::span(kOptions) : std::span(kOptions).first(std::size(kOptions) - 1);
   const platform::CommandLine line = platform::ParseCommandLine(platform::Arguments(argc, argv), specs);

@@ -11,9 +11,11 @@
 #include "kvlgen/options.h"
 #include "kvlgen/writers.h"
 #include "platform/command_line.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace kvlgen;
+  kvl::platform::IgnoreWriteSignals();
   const Parsed parsed = ParseOptions(kvl::platform::Arguments(argc, argv));
   if (parsed.help) {
     std::fputs(kUsage, stdout);
