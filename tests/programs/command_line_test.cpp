@@ -1,4 +1,4 @@
-// The three programs' command lines as a script or a newcomer meets them:
+// The programs' command lines as a script or a newcomer meets them:
 // versions, help, bad options, words with a display, --verbose, the drive
 // folder script and the generator's closing line.
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ std::string ProjectVersion() {
 TEST(CommandLine, EveryProgramPrintsTheProjectsVersion) {
   const std::string version = ProjectVersion();
   ASSERT_FALSE(version.empty());
-  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen"}) {
+  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen", "kvlfactor"}) {
     const Outcome r = RunCommand(program, {"--version"});
     EXPECT_EQ(r.status, 0) << program;
     EXPECT_EQ(r.out, program + " " + version + "\n");

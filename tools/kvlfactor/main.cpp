@@ -39,6 +39,7 @@ namespace item = kvl::formats::item;
 constexpr std::string_view kUsage =
     "usage: kvlfactor [--drive-c DIR] HORSEID NAME...\n"
     "       kvlfactor --list\n"
+    "       kvlfactor --help | --version\n"
     "Evaluates each NAME, an alternative factor definition (see --list) or a live\n"
     "factor Factor01 .. Factor30, on every run of the horse's expanded file in the\n"
     "data folder, after the category form's loading. Each definition is evaluated\n"
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
       options = false;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << std::flush;
+      return std::cout ? 0 : WriteFailed();
+    } else if (arg == "--version") {
+      std::cout << "kvlfactor " KVL_VERSION "\n" << std::flush;
       return std::cout ? 0 : WriteFailed();
     } else if (arg == "--list") {
       list = true;
