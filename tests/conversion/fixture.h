@@ -16,6 +16,8 @@
 #include "prep/step.h"
 #include "records/layout.h"
 #include "support/fake_host.h"
+#include "support/field_text.h"
+#include "support/lines.h"
 #include "support/temp_dir.h"
 
 namespace kvl::conversion::testing {
@@ -39,6 +41,9 @@ class RecordBuilder {
  private:
   std::string bytes_;
 };
+
+using kvl::testing::Lines;
+using kvl::testing::Text;
 
 // A whole number as a `width`-character digit text with leading zeros.
 inline std::string Digits(long long value, int width) {
