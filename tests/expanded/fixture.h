@@ -28,6 +28,7 @@ namespace kvl::expanded::testing {
 namespace ex = formats::ex;
 
 using records::Field;
+using kvl::testing::Padded;
 using kvl::testing::Text;
 
 inline std::string Blank(int length) {
@@ -183,11 +184,5 @@ class DataFolder {
   kvl::testing::TempDir dir;
   platform::Drive drive;
 };
-
-inline std::string Padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  out.resize(width, ' ');
-  return out;
-}
 
 }  // namespace kvl::expanded::testing
