@@ -14,11 +14,10 @@
 
 #include "category/category_state.h"
 #include "category/category_tables.h"
+#include "formats/category_model.h"
 #include "prep/step.h"
 
 namespace kvl::category {
-
-enum class CategorySurface { kTurf, kDirt, kJumps };
 
 // The form's tables in their final order, once the six files are written;
 // the form shows them in its grid before the step reports what failed.
@@ -26,7 +25,7 @@ using ShowCategories = std::function<void(const CategoryTables&)>;
 
 // Leaves ItemRec holding the file's last record. Nothing is written, and
 // `show` is not called, when the factor file cannot be read.
-void RunCategorisation(prep::StepContext& context, CategoryState& state, CategorySurface surface,
+void RunCategorisation(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                        const ShowCategories& show);
 
 }  // namespace kvl::category

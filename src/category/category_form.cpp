@@ -1,5 +1,6 @@
 #include "category/category_form.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -8,8 +9,26 @@
 #include "category/category_loading.h"
 #include "category/factor_setup.h"
 #include "category/surface_horse_list.h"
+#include "category/surfaces.h"
 
 namespace kvl::category {
+
+using formats::Surface;
+
+namespace {
+
+// The surface of the option button selected; the last in the rows' order,
+// were several.
+std::optional<Surface> SelectedSurface(const platform::Form& form) {
+  std::optional<Surface> selected;
+  for (const SurfaceRow& row : kSurfaceRows)
+    if (const auto* option = dynamic_cast<const platform::OptionButton*>(form.Find(std::string(row.option)));
+        option && option->value())
+      selected = row.surface;
+  return selected;
+}
+
+}  // namespace
 
 FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Drive& drive)
     : Form(host, "FormCATEGORYSETUP2019", "CATEGORYSETUP2019"),
@@ -31,18 +50,17 @@ FormCATEGORYSETUP2019::FormCATEGORYSETUP2019(platform::Host& host, platform::Dri
       state_(drive) {
   Command1.onClick = [this] {
     prep::StepContext context = Context();
-    const SurfaceOptions options{.turf = Option1.value(), .dirt = Option2.value(), .jumps = Option3.value()};
-    RunSurfaceHorseList(context, state_, options, Text1.text());
+    RunSurfaceHorseList(context, state_, SelectedSurface(*this), Text1.text());
   };
-  const std::pair<platform::CommandButton*, SetupSurface> setups[] = {
-      {&Command2, SetupSurface::kTurf}, {&Command3, SetupSurface::kDirt}, {&Command4, SetupSurface::kJumps}};
+  const std::pair<platform::CommandButton*, Surface> setups[] = {
+      {&Command2, Surface::kTurf}, {&Command3, Surface::kDirt}, {&Command4, Surface::kJumps}};
   for (const auto& [button, surface] : setups)
     button->onClick = [this, surface] {
       prep::StepContext context = Context();
       RunFactorSetup(context, state_, surface);
     };
-  const std::pair<platform::CommandButton*, CategorySurface> categorisations[] = {
-      {&Command5, CategorySurface::kTurf}, {&Command6, CategorySurface::kDirt}, {&Command7, CategorySurface::kJumps}};
+  const std::pair<platform::CommandButton*, Surface> categorisations[] = {
+      {&Command5, Surface::kTurf}, {&Command6, Surface::kDirt}, {&Command7, Surface::kJumps}};
   for (const auto& [button, surface] : categorisations)
     button->onClick = [this, surface] {
       prep::StepContext context = Context();

@@ -142,9 +142,8 @@ void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
           ReadFile<std::vector<factors::FemaleLineBlock>>(drive, files::kFemaleLineFile, unreadable, ReadFemaleLines))
     state.FemaleLineTable = std::move(*blocks);
 
-  for (int s = 0; s < formats::kSurfaceCount; ++s)
-    LoadModel(drive, files::kModelFiles[static_cast<std::size_t>(s)], state.models[static_cast<std::size_t>(s)],
-              unreadable);
+  for (formats::Surface s : formats::kSurfaces)
+    LoadModel(drive, formats::FilesOf(s).model, state.models[formats::SurfaceIndex(s)], unreadable);
   // Hashed once here; the tables stay as they are while the form lives.
   state.modelIndex.emplace(state.models);
   state.context.modelIndex = &*state.modelIndex;

@@ -1,6 +1,5 @@
 #include "category/factor_setup.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -28,25 +27,12 @@ using factors::FactorContext;
 
 namespace {
 
-struct SetupRow {
-  SurfaceSpec surface;
-  // Kept when the time difference's three digits are below this.
-  int timeDifferenceLimit;
-  const char* endText;
-};
-
-constexpr std::array<SetupRow, 3> kSetups = {{
-    {.surface = kSurfaces[0], .timeDifferenceLimit = 60, .endText = "芝終わり"},
-    {.surface = kSurfaces[1], .timeDifferenceLimit = 70, .endText = "ダート終わり"},
-    {.surface = kSurfaces[2], .timeDifferenceLimit = 100, .endText = "障害終わり"},
-}};
-
 constexpr std::int32_t kStartMonth = 201401;
 
 // The four tests of run ExRecNo in ExRec, in order; the first that fails
 // ends them. A test that cannot be evaluated counts as passed. `track` is
 // the press's track code, kept from the last record whose code was a number.
-bool Kept(FactorContext& c, const SetupRow& row, std::int16_t& track, std::string& month) {
+bool Kept(FactorContext& c, const SurfaceRow& row, std::int16_t& track, std::string& month) {
   // 1: a date from the start month on, and a finish time.
   const Code soha = factors::SohaSpeed(c);
   month.assign(c.Ex(ex::kRaceYear));
@@ -59,7 +45,7 @@ bool Kept(FactorContext& c, const SetupRow& row, std::int16_t& track, std::strin
   if (!IsCentralRacecourse(c.Ex(ex::kRacecourseCode))) return false;
   // 4: the surface's track codes.
   if (const auto t = platform::ToInt16(c.Ex(ex::kTrackCode))) track = *t;
-  return row.surface.range.Holds(track);
+  return row.tracks.Holds(track);
 }
 
 // Fills ItemRec for the kept run: each value stored before the next function
@@ -78,23 +64,23 @@ void BuildItemRecord(FactorContext& c, const factors::FactorTable& table) {
 
 }  // namespace
 
-void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurface surface,
+void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                     const factors::FactorTable& factors) {
-  const SetupRow& row = kSetups[static_cast<std::size_t>(surface)];
-  const auto s = static_cast<std::size_t>(row.surface.index);
+  const SurfaceRow& row = RowOf(surface);
+  const files::SurfaceFiles& names = formats::FilesOf(surface);
   platform::Drive& drive = context.drive;
   FactorContext& c = state.context;
   prep::FailureLog failures(drive);
 
   // Deleted, then written from record 1; a missing file counts as deleted.
-  const platform::DosPath itemPath(files::kFactorFiles[s]);
+  const platform::DosPath itemPath(names.factorFile);
   (void)drive.Delete(itemPath);
   auto out = platform::TextWriter::Create(drive, itemPath);
   failures.Note(out.status());
 
   // A list of its own: the form's horse table stays as the loading filled it.
   std::vector<std::string> horseList;
-  if (auto list = formats::ReadIdList(drive, platform::DosPath(files::kSurfaceLists[s]))) horseList = std::move(*list);
+  if (auto list = formats::ReadIdList(drive, platform::DosPath(names.list))) horseList = std::move(*list);
 
   factors::StatsIndexes stats(drive);
   c.stats = &stats;
@@ -117,7 +103,7 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurfa
   }
   c.stats = nullptr;
   if (out) failures.Note(out->Close());
-  context.SetStatus(row.endText);
+  context.SetStatus(std::string(row.setupEndText));
 
   for (const auto& u : stats.UnreadableFiles()) failures.Note(platform::Status::Fail(u.why));
   static constexpr std::string_view kFolders[] = {files::kExFolder, files::kOptionFolder};

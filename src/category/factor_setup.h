@@ -10,14 +10,13 @@
 
 #include "category/category_state.h"
 #include "factors/live_factors.h"
+#include "formats/category_model.h"
 #include "prep/step.h"
 
 namespace kvl::category {
 
-enum class SetupSurface { kTurf, kDirt, kJumps };
-
 // `factors` computes Item01 .. Item30; a test may pass another table.
-void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurface surface,
+void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                     const factors::FactorTable& factors = factors::LiveFactors());
 
 }  // namespace kvl::category

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/ancestor_blocks.h"
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"

@@ -11,6 +11,7 @@
 namespace kvl::category {
 namespace {
 
+using formats::Surface;
 using platform::Sjis;
 using testing::CategoryFolder;
 using testing::FactorRecord;
@@ -80,7 +81,7 @@ TEST(CategoryGrid, ShowsTheFirst5700CategoriesOfAFactor) {
       t.CatCount[static_cast<std::size_t>(p)].push_back(1);
     }
   }
-  const auto cells = CategoryGridFill(t, CategorySurface::kDirt);
+  const auto cells = CategoryGridFill(t, Surface::kDirt);
   int valueCells = 0, lastRow = 0;
   for (const CategoryGridCell& c : cells) {
     EXPECT_LT(c.row, 5701);

@@ -18,6 +18,7 @@ namespace item = formats::item;
 
 using factors::Code;
 using factors::FactorContext;
+using formats::Surface;
 using testing::CategoryFolder;
 using testing::ExRun;
 using testing::IdList;
@@ -55,7 +56,7 @@ struct Case {
   bool kept;
 };
 
-void ExpectKept(SetupSurface surface, const char* file, const std::vector<Case>& cases) {
+void ExpectKept(Surface surface, const char* file, const std::vector<Case>& cases) {
   CategoryFolder data;
   std::vector<std::string> runs, expected;
   for (const Case& c : cases) {
@@ -74,7 +75,7 @@ void ExpectKept(SetupSurface surface, const char* file, const std::vector<Case>&
 }
 
 TEST(FactorSetup, TurfTestsKeepRunsAtTheirEdges) {
-  ExpectKept(SetupSurface::kTurf, "SIBA",
+  ExpectKept(Surface::kTurf, "SIBA",
              {
                  {"0105", {}, true},
                  {"1231", {{ex::kRaceYear, "2013"}}, false},
@@ -99,7 +100,7 @@ TEST(FactorSetup, TurfTestsKeepRunsAtTheirEdges) {
 }
 
 TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
-  ExpectKept(SetupSurface::kDirt, "DIRT",
+  ExpectKept(Surface::kDirt, "DIRT",
              {
                  {"0101", {{ex::kTrackCode, "23"}}, true},
                  {"0102", {{ex::kTrackCode, "29"}}, true},
@@ -108,7 +109,7 @@ TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
                  {"0105", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+069"}}, true},
                  {"0106", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+070"}}, false},
              });
-  ExpectKept(SetupSurface::kJumps, "SHOG",
+  ExpectKept(Surface::kJumps, "SHOG",
              {
                  {"0101", {{ex::kTrackCode, "51"}}, true},
                  {"0102", {{ex::kTrackCode, "59"}}, true},
@@ -121,15 +122,15 @@ TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
 
 TEST(FactorSetup, ATrackCodeThatIsNotANumberIsJudgedByTheLastOneThatWas) {
   // The first record's blank code meets the press's starting value 0.
-  for (const auto surface : {SetupSurface::kTurf, SetupSurface::kDirt}) {
-    SCOPED_TRACE(surface == SetupSurface::kTurf ? "turf" : "dirt");
+  for (const auto surface : {Surface::kTurf, Surface::kDirt}) {
+    SCOPED_TRACE(surface == Surface::kTurf ? "turf" : "dirt");
     CategoryFolder data;
     data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "  "}}),
                               ExRun({{ex::kRaceMonthDay, "0102"}, {ex::kTrackCode, "23"}}),
                               ExRun({{ex::kRaceMonthDay, "0103"}, {ex::kTrackCode, "x "}})});
-    const char* file = surface == SetupSurface::kTurf ? "SIBA" : "DIRT";
+    const char* file = surface == Surface::kTurf ? "SIBA" : "DIRT";
     data.Write(std::string(file) + "201401N.dat", IdList({"2010100001"}));
-    const std::vector<std::string> expected = surface == SetupSurface::kTurf ? std::vector<std::string>{"0101"}
+    const std::vector<std::string> expected = surface == Surface::kTurf ? std::vector<std::string>{"0101"}
                                                                               : std::vector<std::string>{"0102", "0103"};
     for (int press = 1; press <= 2; ++press) {
       SCOPED_TRACE(press);
@@ -150,7 +151,7 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
   table[4] = FailsOnEvenRuns;
   table[5] = Fails;
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> items = data.Items("SIBA");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(Text(items[0], item::kAgariTarget), "6260869");
@@ -166,7 +167,7 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
 
   // A second press starts from the buffer as the first left it.
   data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0104"}, {ex::kHorseLast3FurlongTime, "3x5"}})});
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> again = data.Items("SIBA");
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(Text(again[0], item::kAgariTarget), "6967742");
@@ -181,7 +182,7 @@ TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
   data.Write("SIBA201401N.dat", IdList({"2010100001", "../x", "A000000001", "2010100007", "a000000001",
                                         "2010100009", "2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, Stubs());
+  RunFactorSetup(context, data.state, Surface::kTurf, Stubs());
   // The horse listed twice gives its runs twice; no horse repeats the one before.
   EXPECT_EQ(Labels(data.Items("SIBA")), (std::vector<std::string>{"0101", "0102", "0101"}));
   ASSERT_EQ(data.host.messages.size(), 1u);
@@ -199,7 +200,7 @@ TEST(FactorSetup, AMissingListGivesAnEmptyFactorFileAndTheEndText) {
   CategoryFolder data;
   data.Write("DIRTITEM201401N2018.dat", std::string(201, 'x'));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kDirt, Stubs());
+  RunFactorSetup(context, data.state, Surface::kDirt, Stubs());
   EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), "");
   EXPECT_EQ(data.status, "ダート終わり");
 }
@@ -214,7 +215,7 @@ TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
               ExRun({{ex::kRaceMonthDay, "0301"}, {ex::kTrackCode, "54"}, {ex::kJockeyBirthDate, "        "}})});
   data.Write("SHOG201401N.dat", IdList({"2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kJumps);
+  RunFactorSetup(context, data.state, Surface::kJumps);
   const std::vector<std::string> items = data.Items("SHOG");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(Text(items[0], item::ItemField(18)), std::string(6, '\0'));
@@ -234,7 +235,7 @@ std::vector<std::string> JumpItems(const factors::FactorTable& table) {
                      {ex::kHorseNumber, "12"}, {ex::kDayNumber, "04"}})});
   data.Write("SHOG201401N.dat", IdList({"2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kJumps, table);
+  RunFactorSetup(context, data.state, Surface::kJumps, table);
   return data.Items("SHOG");
 }
 
