@@ -262,7 +262,7 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, formats
   auto file = ReadFactorFile(drive, DosPath(names.factorFile));
   if (!file) {
     if (!drive.FolderExists(DosPath(files::kDataFolder)))
-      prep::ReportMissingFolders(context.host, drive, {});
+      context.NameMissingFolders();
     else
       context.Fail(file.why());
     return;

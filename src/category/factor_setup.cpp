@@ -106,8 +106,7 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
   context.SetStatus(std::string(row.setupEndText));
 
   for (const auto& u : stats.UnreadableFiles()) failures.Note(platform::Status::Fail(u.why));
-  static constexpr std::string_view kFolders[] = {files::kExFolder, files::kOptionFolder};
-  prep::ReportMissingFolders(context.host, drive, kFolders);
+  context.NameMissingFolders();
   failures.Report(context.host);
   horses.Report(context.host);
 }

@@ -10,6 +10,7 @@
 #include "jvlink/client.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/step_table.h"
 #include "records/cut.h"
 
 namespace kvl::download {
@@ -20,6 +21,9 @@ class KVLF1SETUP20 : public platform::Form {
   KVLF1SETUP20(platform::Host& host, platform::Drive& drive, jvlink::Client& client);
   // The same with a client the form owns.
   KVLF1SETUP20(platform::Host& host, platform::Drive& drive, std::unique_ptr<jvlink::Client> client);
+
+  // The form's controls and steps.
+  static const prep::StepTable& Table();
 
   platform::CommandButton Command1, Command2, Command3;
   platform::TextBox Text1;
@@ -39,8 +43,6 @@ class KVLF1SETUP20 : public platform::Form {
   platform::Drive& drive() const { return drive_; }
 
  private:
-  void Settings();
-
   platform::Drive& drive_;
   std::unique_ptr<jvlink::Client> ownedClient_;
 };

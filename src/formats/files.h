@@ -172,6 +172,26 @@ inline constexpr std::array<SurfaceFiles, 3> kSurfaceFiles = {{
 }};
 // The jumps categorisation's second reading spells its factor file so.
 inline constexpr std::string_view kJumpFactorFileSecondSpelling = "C:\\KVLQM7DPROJECT\\ShogITEM201401N2018.dat";
+// True for a name a surface's ListName makes with a month of six digits, in
+// any letter case.
+constexpr bool IsSurfaceListName(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto same = [&](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  };
+  for (const SurfaceFiles& f : kSurfaceFiles) {
+    const std::string_view prefix = f.listPrefix;
+    if (name.size() != prefix.size() + 6 + 5 || !same(name.substr(0, prefix.size()), prefix)) continue;
+    const std::string_view month = name.substr(prefix.size(), 6);
+    bool digits = true;
+    for (char c : month) digits = digits && c >= '0' && c <= '9';
+    if (digits && same(name.substr(prefix.size() + 6), "N.dat")) return true;
+  }
+  return false;
+}
 
 namespace detail {
 constexpr bool InDataFolder(std::string_view path) { return path.starts_with(kDataFolder); }
@@ -195,6 +215,9 @@ constexpr bool SurfaceListsNamedByPrefix() {
 }  // namespace detail
 static_assert(detail::RawFilesNamedByKind());
 static_assert(detail::SurfaceListsNamedByPrefix());
+static_assert(IsSurfaceListName(kSurfaceFiles[0].list.substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceFiles[1].list.substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceFiles[2].list.substr(kDataFolder.size())));
 static_assert(detail::InDataFolder(kExFolderDoubled) && detail::InDataFolder(kHorseEntryFolderDoubled));
 
 }  // namespace kvl::formats::files

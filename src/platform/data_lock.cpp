@@ -48,7 +48,7 @@ DataFolderLock::~DataFolderLock() {
   ::close(fd_);
 }
 
-Status DataFolderSteps::Enter() {
+Status DataFolderSteps::Enter(const StepTrigger&) {
   drive_.DropReplacedFolders();
   auto lock = DataFolderLock::Take(drive_, lockFile_);
   if (!lock) return lock.status();

@@ -41,7 +41,7 @@ class DataFolderLock {
 class DataFolderSteps : public StepGuard {
  public:
   DataFolderSteps(Drive& drive, DosPath lockFile) : drive_(drive), lockFile_(std::move(lockFile)) {}
-  Status Enter() override;
+  Status Enter(const StepTrigger& trigger) override;
   void Leave() override;
 
  private:

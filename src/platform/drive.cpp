@@ -344,6 +344,7 @@ Result<Drive::Place> Drive::Locate(const DosPath& path) {
 }
 
 Result<fs::path> Drive::Resolve(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return place.status();
   if (!place->folder) return place->host;
@@ -358,6 +359,7 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
 }
 
 Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
+  Record(path, (flags & O_ACCMODE) == O_RDONLY ? Access::kRead : Access::kWrite);
   flags &= ~(O_CREAT | O_EXCL);
   auto place = Locate(path);
   if (!place) return place.status();
@@ -376,6 +378,8 @@ Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
 }
 
 Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t mode) {
+  // A creation is a write, whatever the open's own mode.
+  Record(path, Access::kWrite);
   flags &= ~(O_CREAT | O_EXCL);
   auto place = Locate(path);
   if (!place) return place.status();
@@ -437,6 +441,7 @@ void Drive::NoteDeleted(const fs::path& file) {
 }
 
 Status Drive::Delete(const DosPath& path) {
+  Record(path, Access::kDelete);
   auto place = Locate(path);
   if (!place) return place.status();
   auto failed = [&](int error) {
@@ -465,6 +470,7 @@ std::optional<std::string> Drive::Entry(Folder& folder, const std::string& name,
 }
 
 bool Drive::Exists(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return Lexists(place->host);
@@ -473,6 +479,7 @@ bool Drive::Exists(const DosPath& path) {
 }
 
 bool Drive::FolderExists(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return IsDirectory(place->host);

@@ -31,6 +31,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <optional>
@@ -117,6 +118,19 @@ class Drive {
   bool Exists(const DosPath& path);
   bool FolderExists(const DosPath& path);
 
+  // What the drive is asked to do with a path.
+  enum class Access {
+    kRead,    // open for reading only
+    kWrite,   // open for writing, or create
+    kDelete,
+    kLook,    // whether it exists, or where it is
+  };
+  // Told every path the drive is asked to open, create, delete or look at,
+  // before it does; from any thread that uses the drive. Off unless set: the
+  // programs never set it, a test records a step's files with it.
+  using Recorder = std::function<void(const DosPath& path, Access access)>;
+  void SetRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
+
  private:
   // Names sharing one lower-cased form, in byte order.
   struct Names {
@@ -173,7 +187,12 @@ class Drive {
   static bool Listed(const Folder& folder, const std::string& name);
   static const std::string* FirstListed(const Folder& folder, const std::string& name);
 
+  void Record(const DosPath& path, Access access) {
+    if (recorder_) recorder_(path, access);
+  }
+
   std::filesystem::path root_;
+  Recorder recorder_;
   std::map<std::string, Folder, std::less<>> folders_;  // by host folder path
   // Folder literals resolved during the current step.
   std::unordered_map<std::string, Folder*, Hash, std::equal_to<>> literals_;

@@ -145,7 +145,7 @@ TEST_F(GuardedStepTest, AStepThatFindsTheFolderInUseDoesNothingAndSaysSoOnce) {
 
 TEST_F(GuardedStepTest, ANestedStepRunsInsideTheOuterOnesLock) {
   bool inner = false;
-  form.Command1.onClick = [&] { host.RunStep("inner", [&] { inner = true; }); };
+  form.Command1.onClick = [&] { host.RunStep({"Form", "Inner"}, "inner", [&] { inner = true; }); };
   form.Command1.Click();
   EXPECT_TRUE(inner);
   EXPECT_TRUE(host.messages.empty());

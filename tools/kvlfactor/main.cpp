@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
   ErrorHost host;
   kvl::platform::DataFolderSteps steps(drive, files::kDataLock);
   host.SetStepGuard(&steps);
-  host.RunStep("kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
+  // A run of the tool, not a form's control.
+  host.RunStep({"kvlfactor", ""}, "kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
   if (!std::cout.flush()) {
     WriteFailed();
     return 1;
