@@ -140,7 +140,8 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
   kvl::category::LoadCategoryTables(step, state);
 
   const kvl::platform::DosPath path(files::kExFolder, files::ExFileName(horseId));
-  auto bytes = kvl::platform::ReadWholeFile(drive, path);
+  auto bytes =
+      kvl::platform::ReadWholeRecords(drive, path, kvl::formats::ex::kLength, kvl::formats::ex::kLength);
   if (!bytes) {
     host.MessageBox(bytes.why());
     return;
