@@ -54,7 +54,8 @@ void ListLine::AppendTo(std::string& out) const {
 }
 
 Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags) {
-  auto opened = drive.OpenOrCreate(path, O_WRONLY | O_CLOEXEC | flags);
+  // Never written through a link: it could lead out of the data folder.
+  auto opened = drive.OpenOrCreate(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | flags);
   if (!opened) return opened.status();
   const int fd = opened->fd;
   if (fd < 0) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(opened->error)));

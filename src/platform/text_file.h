@@ -37,7 +37,8 @@ class ListLine {
 
 class TextWriter {
  public:
-  // Create empties (or creates) the file; Append adds to its end.
+  // Create empties (or creates) the file; Append adds to its end. A link in
+  // place of the file is a failure "書き込めませんでした: F（リンクです）".
   static Result<TextWriter> Create(Drive& drive, const DosPath& path);
   static Result<TextWriter> Append(Drive& drive, const DosPath& path);
 

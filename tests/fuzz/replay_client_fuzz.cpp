@@ -42,19 +42,6 @@ struct Read {
   friend bool operator==(const Read&, const Read&) = default;
 };
 
-// The records of a file by the client's rule.
-std::vector<std::string> Records(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t crlf = bytes.find("\r\n", at);
-    const std::size_t end = crlf == std::string::npos ? bytes.size() : crlf + 2;
-    out.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 std::string Describe(const std::vector<Read>& reads, std::size_t i) {
   if (i >= reads.size()) return "nothing";
   const Read& r = reads[i];
@@ -145,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Read> expected;
   for (const auto& [name, bytes] : files) {
-    for (const std::string& record : Records(bytes))
+    for (const std::string& record : kvl::fuzz::ClientRecords(bytes))
       expected.push_back({static_cast<std::int32_t>(record.size()), record, name});
     expected.push_back({-1, "", name});
   }
