@@ -54,7 +54,8 @@ class HorseFolder {
   }
   fs::path Ex() const { return dir.path() / "KVLQM7DPROJECT" / "UMAGOTOEXSETUP"; }
   std::vector<std::string> Args(const std::vector<std::string>& names) const {
-    std::vector<std::string> args = {"--drive-c", dir.path().string(), "2010101234"};
+    // The runs' own folder as "--drive-c=DIR"; the bad command lines give it apart.
+    std::vector<std::string> args = {"--drive-c=" + dir.path().string(), "2010101234"};
     args.insert(args.end(), names.begin(), names.end());
     return args;
   }
@@ -196,12 +197,12 @@ TEST(Kvlfactor, BadUsageUnknownNamesAndUnusableIdsEvaluateNothing) {
       {folder.Args({"Factor01", "NoSuchMember"}), "unknown name: NoSuchMember"},
       {folder.Args({"Factor1"}), "unknown name: Factor1"},
       {folder.Args({"Factor31"}), "unknown name: Factor31"},
-      {folder.Args({}), "try --help"},
+      {folder.Args({}), "Try 'kvlfactor --help'."},
       {{"--drive-c", folder.dir.path().string(), "../2010101234", "Factor01"}, "../2010101234"},
       {{"--drive-c", folder.dir.path().string(), "a\\b", "Factor01"}, "a\\b"},
-      {{"--bogus"}, "try --help"},
-      {{"--drive-c"}, "try --help"},
-      {{"--list", "Factor01"}, "try --help"},
+      {{"--bogus"}, "Try 'kvlfactor --help'."},
+      {{"--drive-c"}, "Try 'kvlfactor --help'."},
+      {{"--list", "Factor01"}, "Try 'kvlfactor --help'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
