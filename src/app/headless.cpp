@@ -130,13 +130,15 @@ ParsedWords ParseWords(const Program& program, const Options& options, const std
       settings = true;
     parsed.words.push_back(*w);
   }
-  // The folder is taken by the settings' folder chooser and by nothing else.
-  if (options.delivery && !settings) {
+  // The folder is taken by the settings' folder chooser and by nothing else;
+  // on the command line nobody is there to choose one.
+  if (options.delivery.has_value() != settings) {
     std::string word = "settings";
     if (program.clientSettings)
       if (const prep::StepTable* table = TableOf(program, program.clientSettings->form))
         if (const prep::StepRow* row = table->Find(program.clientSettings->control)) word = WordOf(*row);
-    parsed.problem = "--delivery is stored only by the word " + word + ": add " + word;
+    parsed.problem = settings ? "the word " + word + " needs --delivery DIR, the folder to store"
+                              : "--delivery is stored only by the word " + word + ": add " + word;
   }
   return parsed;
 }

@@ -115,6 +115,7 @@ TEST(CommandLine, ABadCommandLineRunsNothingAndPointsToTheHelp) {
        "--delivery is stored only by the word settings: add settings"},
       {"kvlfetch", {"--delivery", delivery.string()}, "--delivery is stored only by the word settings: add settings"},
       {"kvlfetch", {"--drive-c", drive, "--", "--delivery", delivery.string()}, "unknown word: --delivery"},
+      {"kvlfetch", {"--drive-c", drive, "settings", "setup"}, "the word settings needs --delivery DIR, the folder to store"},
       {"kvlgen", {gen, "--bogus"}, "unknown option: --bogus"},
       {"kvlgen", {gen, "--seed=x"}, "--seed needs a whole number from 0 up"},
       {"kvlgen", {gen, "--size"}, "--size needs small or full"},
