@@ -10,8 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "formats/files.h"
-#include "platform/data_lock.h"
+#include "app/data_folder_guard.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -323,8 +322,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
 
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   HeadlessHost host(options, out, err);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
+  const std::unique_ptr<platform::StepGuard> guard = DataFolderGuard(program, host, drive);
+  host.SetStepGuard(guard.get());
   std::unique_ptr<Form> start = program.startForm(host, drive);
   HeadlessView startView(*start, out, err);
   start->Load();
