@@ -345,8 +345,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step that could not have the data folder ran nothing; the words
-    // after it counted on it.
+    // A step the guard refused ran nothing; the words after it counted on
+    // it.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);
@@ -386,7 +386,8 @@ std::string HelpText(const Program& program) {
   s << "\nExit status:\n"
     << "  0  no message box was shown\n"
     << "  1  a message box was shown (on standard error), a word named a control of a form not\n"
-    << "     open yet, or a step found the data folder in use (the words after it are not run)\n"
+    << "     open yet, or a step found the data folder in use or what it reads unfinished (the\n"
+    << "     words after it are not run)\n"
     << "  2  an unknown word or option: nothing was pressed\n"
     << "  3  standard output could not be written\n";
   for (const prep::StepTable* table : program.tables) {
