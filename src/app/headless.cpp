@@ -345,8 +345,9 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step the guard refused ran nothing; the words after it counted on
-    // it.
+    // A step the guard refused ran nothing (the data folder in use, an
+    // unfinished step's files), and settings that were refused stay as they
+    // were; the words after them counted on them.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);

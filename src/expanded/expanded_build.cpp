@@ -210,7 +210,7 @@ void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const T
   }
   // A missing entry file is created empty, as it always was.
   auto seFile =
-      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
+      RecordFile::OpenToRead(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   if (!seFile) {
     failures.Note(seFile.status(), files::kHorseEntryFolderDoubled);
     failures.Note(exFile->Close(), files::kExFolder);

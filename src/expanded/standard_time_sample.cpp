@@ -89,7 +89,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
   for (const std::string& id : horses.ids) {
     if (!usable(id)) continue;
     items.push_back(files::ExFileName(id));
-    auto file = RecordFile::Open(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
+    auto file = RecordFile::OpenToRead(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
     if (!file) {
       (void)sample->Close();
       return stop(file.why());

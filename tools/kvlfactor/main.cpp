@@ -4,7 +4,6 @@
 // runs as a step of the programs would (the data folder's lock, refused while
 // a step that writes what it reads is unfinished) and writes nothing but what
 // the factors' own look-ups create.
-#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -28,6 +27,7 @@
 #include "platform/forms.h"
 #include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "prep/step.h"
 #include "prep/step_table.h"
@@ -143,7 +143,8 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
   kvl::category::LoadCategoryTables(step, state);
 
   const kvl::platform::DosPath path(files::kExFolder, files::ExFileName(horseId));
-  auto bytes = kvl::platform::ReadWholeFile(drive, path);
+  auto bytes =
+      kvl::platform::ReadWholeRecords(drive, path, kvl::formats::ex::kLength, kvl::formats::ex::kLength);
   if (!bytes) {
     host.MessageBox(bytes.why());
     return;
@@ -203,8 +204,7 @@ kvl::app::Program ToolProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe is a failed write, reported as one.
-  std::signal(SIGPIPE, SIG_IGN);
+  kvl::platform::IgnoreWriteSignals();
   std::optional<std::string> driveC;
   bool list = false;
   std::vector<std::string> words;
