@@ -23,6 +23,7 @@
 #include "formats/id_list.h"
 #include "platform/table_size.h"
 #include "records/se.h"
+#include "programs/generated_drive.h"
 #include "support/fake_host.h"
 #include "support/program_run.h"
 
@@ -104,8 +105,7 @@ class UnfinishedSteps : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
     ::unsetenv("KVL_DELIVERY");
-    const ProgramOutcome made = RunProgram(fs::path(std::getenv("KVL_SOURCE_DIR")) / "scripts" / "new-drive.sh",
-                                           {Drive().string()});
+    const ProgramOutcome made = RunProgram(kvl::testing::SourceFile("scripts/new-drive.sh"), {Drive().string()});
     EXPECT_EQ(made.status, 0) << made.err;
   }
   ~UnfinishedSteps() override {
