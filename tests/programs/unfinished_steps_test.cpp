@@ -301,14 +301,14 @@ TEST_F(UnfinishedSteps, AStepAbandonedByAnExceptionKeepsItsLine) {
 #endif
 #endif
   // As many entries as the step's table check lets through, in a sparse
-  // file; the memory given is far less than their keys take.
+  // file; the memory given is 16 bytes an entry, less than their keys take.
   const std::int64_t entries = platform::TableLimit(64);
   const fs::path raw = Data() / "SE20200101.dat";
   kvl::testing::WriteBytes(raw, "");
   fs::resize_file(raw, static_cast<std::uintmax_t>(entries) * records::se::kLength);
   {
     Started se(BuiltProgram("kvlprep"), {"--headless", "--drive-c", Drive().string(), "se", "se-um"}, dir.path(),
-               static_cast<rlim_t>(platform::MaxTableBytes() / 4));
+               static_cast<rlim_t>(entries) * 16);
     const ProgramOutcome o = se.Wait();
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "SE(詳細) を中断しました: メモリが足りません\n" + Unfinished("SE(詳細)") + "\n");
