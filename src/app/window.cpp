@@ -146,6 +146,34 @@ class FormButton : public QPushButton {
   }
 };
 
+// A label never widens its window: a text longer than the room it has (a
+// long delivery path) is shown cut in the middle, and whole as its tooltip.
+class FormLabel : public QLabel {
+ public:
+  explicit FormLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void SetFull(const QString& text) {
+    full_ = text;
+    Fit();
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    Fit();
+  }
+
+ private:
+  void Fit() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
+    if (shown != text()) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+};
+
 // Where a form's controls go: the buttons in a near-square block on top, the
 // other controls below it in the controls' order. A list and a grid stand
 // side by side, the list on the left; the options stand in a row, within the
@@ -321,7 +349,7 @@ class FormWindow : public platform::FormView {
         layout.AddBelow(Keep(c, MakeText(static_cast<platform::TextBox&>(c))));
         break;
       case ControlKind::kLabel:
-        layout.AddBelow(Keep(c, new QLabel(widget_)));
+        layout.AddBelow(Keep(c, new FormLabel(widget_)));
         break;
       case ControlKind::kProgressBar: {
         auto* q = new QProgressBar(widget_);
@@ -421,7 +449,7 @@ class FormWindow : public platform::FormView {
         break;
       }
       case ControlKind::kLabel:
-        static_cast<QLabel*>(widgets_[&c])->setText(Q(static_cast<platform::Label&>(c).caption()));
+        static_cast<FormLabel*>(widgets_[&c])->SetFull(Q(static_cast<platform::Label&>(c).caption()));
         break;
       case ControlKind::kProgressBar: {
         auto& bar = static_cast<platform::ProgressBar&>(c);

@@ -97,6 +97,8 @@ struct StepRow {
 struct StepTable {
   std::string_view form{};     // the form's name, "FormKVLQM7DPROJECTSETUP2019"
   std::string_view caption{};  // its title
+  // What a message calls it: "the expanded-data form".
+  std::string_view description{};
   // Every control of the form, in the form's order.
   std::span<const StepRow> rows{};
   // What the form's loading reads as it opens.

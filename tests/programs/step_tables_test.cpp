@@ -46,12 +46,14 @@ const std::string& CaptionOf(const Control& c) {
   }
 }
 
-// The table names the form and its title, and each control in order with
-// its kind, caption and word; every row that runs a step is bound.
+// The table names the form, its title and what messages call it, and each
+// control in order with its kind, caption and word; every row that runs a
+// step is bound.
 void ExpectTableDescribes(const prep::StepTable& table, const Form& form) {
   SCOPED_TRACE(form.name());
   EXPECT_EQ(table.form, form.name());
   EXPECT_EQ(table.caption, form.caption());
+  EXPECT_TRUE(table.description.starts_with("the ") && table.description.ends_with(" form")) << table.description;
   ASSERT_EQ(table.rows.size(), form.controls().size());
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const prep::StepRow& row = table.rows[i];
