@@ -12,10 +12,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/data_folder_guard.h"
 #include "app/terminal_line.h"
-#include "formats/files.h"
 #include "platform/command_line.h"
-#include "platform/data_lock.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -424,8 +423,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
 
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   HeadlessHost host(options, out, err);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
+  const std::unique_ptr<platform::StepGuard> guard = DataFolderGuard(program, host, drive);
+  host.SetStepGuard(guard.get());
   std::unique_ptr<Form> start = program.startForm(host, drive);
   HeadlessView startView(*start, out, err, host.line(), host.outOnTerminal());
   start->Load();
@@ -450,9 +449,9 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step that could not have the data folder ran nothing, and settings
-    // that were refused stay as they were; the words after them counted on
-    // them.
+    // A step the guard refused ran nothing (the data folder in use, an
+    // unfinished step's files), and settings that were refused stay as they
+    // were; the words after them counted on them.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);
@@ -499,7 +498,8 @@ std::string HelpText(const Program& program) {
   s << "\nExit status:\n"
     << "  0  no message box was shown\n"
     << "  1  a message box was shown (on standard error), a word named a control of a form not\n"
-    << "     open yet, or a step found the data folder in use (the words after it are not run)\n"
+    << "     open yet, or a step found the data folder in use or what it reads unfinished (the\n"
+    << "     words after it are not run)\n"
     << "  2  a bad command line (an unknown word or option, a missing value"
     << (client ? ", --delivery\n     without settings" : "") << "): nothing was pressed\n"
     << "  3  standard output could not be written\n";

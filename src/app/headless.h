@@ -15,8 +15,8 @@ namespace kvl::app {
 // Exit status: 0 when no message box was shown, 1 when one was, 2 for an
 // unknown word or --delivery without the client's settings (then nothing is
 // pressed), 3 when `out` could not be written (the run ends after the word
-// that wrote). A step refused the data folder ends the run after its
-// message, with 1.
+// that wrote). A step the step guard refuses (the data folder in use, an
+// unfinished step's files) ends the run after its message, with 1.
 int RunHeadless(const Program& program, const Options& options, const std::vector<std::string>& words,
                 std::ostream& out, std::ostream& err);
 

@@ -32,10 +32,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/data_folder_guard.h"
 #include "app/grid_window.h"
 #include "app/message_window.h"
-#include "formats/files.h"
-#include "platform/data_lock.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -772,8 +771,8 @@ int RunWindow(const Program& program, const Options& options, int argc, char** a
   QApplication::setApplicationName(Q(program.name));
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   WindowHost host(program.name);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
+  const std::unique_ptr<platform::StepGuard> guard = DataFolderGuard(program, host, drive);
+  host.SetStepGuard(guard.get());
   std::unique_ptr<Form> start = program.startForm(host, drive);
   host.ShowMain(*start);
   return QApplication::exec();

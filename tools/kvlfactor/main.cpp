@@ -1,8 +1,9 @@
 // kvlfactor: evaluates alternative factor definitions and the live factors by
 // name on one horse's expanded file, after the category form's loading, so
 // that an analyst sees what a definition would have given on each run. It
-// takes the data folder's lock like a step of the programs and writes
-// nothing but what the factors' own look-ups create.
+// runs as a step of the programs would (the data folder's lock, refused while
+// a step that writes what it reads is unfinished) and writes nothing but what
+// the factors' own look-ups create.
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "alternatives/registry.h"
+#include "app/data_folder_guard.h"
+#include "app/program.h"
+#include "category/category_form.h"
 #include "category/category_loading.h"
 #include "category/category_state.h"
 #include "factors/factor_context.h"
@@ -20,7 +24,6 @@
 #include "formats/files.h"
 #include "formats/item_record.h"
 #include "platform/command_line.h"
-#include "platform/data_lock.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
 #include "platform/messages.h"
@@ -28,6 +31,7 @@
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "prep/step.h"
+#include "prep/step_table.h"
 
 namespace {
 
@@ -180,6 +184,24 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
   }
 }
 
+// The tool as a program of one step, for the step guard: it reads what the
+// category form's loading reads, the expanded files, the statistics files
+// and the jockeys' ride files.
+kvl::app::Program ToolProgram() {
+  static const std::vector<kvl::prep::FileEntry> reads = [] {
+    const auto loading = kvl::category::FormCATEGORYSETUP2019::Table().loadingReads;
+    std::vector<kvl::prep::FileEntry> all(loading.begin(), loading.end());
+    all.push_back(kvl::prep::Folder(files::kExFolder));
+    all.push_back(kvl::prep::Folder(files::kJockeyRideFolder));
+    for (int k = 0; k < kvl::factors::kStatsFileCount; ++k)
+      all.push_back(kvl::prep::File(kvl::factors::SpecOf(static_cast<kvl::factors::StatsFile>(k)).path));
+    return all;
+  }();
+  static const kvl::prep::StepRow rows[] = {{.control = "", .caption = "kvlfactor", .reads = reads}};
+  static const kvl::prep::StepTable table = {.form = "kvlfactor", .caption = "kvlfactor", .rows = rows};
+  return {.name = "kvlfactor", .clientSettings = {}, .startForm = {}, .tables = {&table}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,9 +239,9 @@ int main(int argc, char** argv) {
 
   kvl::platform::Drive drive(kvl::platform::Drive::DefaultDriveC(driveC));
   ErrorHost host;
-  kvl::platform::DataFolderSteps steps(drive, files::kDataLock);
-  host.SetStepGuard(&steps);
-  // A run of the tool, not a form's control.
+  const kvl::app::Program tool = ToolProgram();
+  const std::unique_ptr<kvl::platform::StepGuard> guard = kvl::app::DataFolderGuard(tool, host, drive);
+  host.SetStepGuard(guard.get());
   host.RunStep({"kvlfactor", ""}, "kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
   if (!std::cout.flush()) {
     WriteFailed();
