@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/task_pool.h"
 
 namespace kvl::prep {
 
@@ -27,8 +29,16 @@ class StepContext {
   // A step without the failure rule ends with a message box saying what failed.
   void Fail(const std::string& what) { host.MessageBox(what); }
 
+  // The pool the step's per-entity work runs on (TaskPool::Threads()
+  // threads), made at its first use and ended with the step.
+  TaskPool& pool() {
+    if (!pool_) pool_ = std::make_unique<TaskPool>();
+    return *pool_;
+  }
+
  private:
   std::function<void(std::string)> setStatus_;
+  std::unique_ptr<TaskPool> pool_;
 };
 
 }  // namespace kvl::prep
