@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/ex_record.h"
@@ -195,11 +197,26 @@ bool IsCentralCourse(std::string_view entry) {
   return course >= "01" && course <= "10";
 }
 
+// What one horse's work holds: whether its id may name its files, settled
+// in list order, and what its work left for the step's log.
+struct HorseWork {
+  const std::string* id = nullptr;
+  bool usable = false;
+  // Listed before: its files are those of the earlier entity, so it is
+  // worked at its turn, after that one.
+  bool repeat = false;
+  bool expanded = false;  // its entries read and looked up
+  prep::FailureLog failures;
+};
+
 // Rewrites one horse's file in place: one record per whole entry, in one
-// write, the file cut after it.
-void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const Tables& t, const std::string& horseId,
-                 prep::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
-  Drive& drive = context.drive;
+// write, the file cut after it. Runs beside other horses' work: it reads
+// only the tables and writes only this horse's files.
+void ExpandHorse(Drive& drive, const ExpandedState& state, const Tables& t, HorseWork& horse) {
+  // Each thread's buffers serve horse after horse.
+  thread_local std::string entries, out, record;
+  const std::string& horseId = *horse.id;
+  prep::FailureLog& failures = horse.failures;
   const DosPath exPath(files::kExFolderDoubled, files::ExFileName(horseId));
   // Not deleted first: deleting waits on the pages just written, and a new
   // file costs its blocks anew.
@@ -248,15 +265,15 @@ void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const T
     }
   const std::string_view lookupId = entry(chosen).substr(static_cast<std::size_t>(se::kHorseId.offset),
                                                          static_cast<std::size_t>(se::kHorseId.width));
-  const std::string horse = HorseTemplate(t, state.marketPrices, lookupId);
-  context.LetWindowSystemWork();
+  const std::string shared = HorseTemplate(t, state.marketPrices, lookupId);
+  horse.expanded = true;
 
   // Each record is built in place in the file's bytes.
   out.clear();
   for (std::int64_t j = 1; j <= count; ++j) {
     const std::string_view e = entry(j);
     const std::size_t at = out.size();
-    out.append(horse);
+    out.append(shared);
     char* rec = out.data() + at;
     for (const Copy& c : kEntryCopies) CopyField(rec, e, c);
     PutRace(rec, t, e);
@@ -301,11 +318,34 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // start: no other step runs meanwhile, so the files end the same.
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
   // A horse whose file name differs only in letter case from that of a horse
-  // before it would write and read the other horse's files.
-  prep::NameClaims usable(failures, "この馬の拡張ファイルは書かれていません");
-  std::string entries, out, record;
-  for (const std::string& id : horses.ids)
-    if (usable(id)) ExpandHorse(context, state, t, id, failures, entries, out, record);
+  // before it would write and read the other horse's files. The claims are
+  // settled in list order, each noted in its horse's log.
+  HorseWork* claiming = nullptr;
+  prep::NameClaims usable([&claiming](const platform::Status& s) { claiming->failures.Note(s); },
+                          "この馬の拡張ファイルは書かれていません");
+  std::unordered_set<std::string_view> listed;
+  context.pool().ForEachEntity(prep::EntityWork<HorseWork>{
+      .prepare =
+          [&](std::size_t i, HorseWork& horse) {
+            if (i >= horses.ids.size()) return false;
+            horse.id = &horses.ids[i];
+            claiming = &horse;
+            horse.usable = usable(*horse.id);
+            horse.repeat = !listed.insert(*horse.id).second;
+            return true;
+          },
+      .work =
+          [&](HorseWork& horse) {
+            if (horse.usable && !horse.repeat) ExpandHorse(drive, state, t, horse);
+          },
+      .finish =
+          [&](std::size_t, HorseWork& horse) {
+            if (horse.usable && horse.repeat) ExpandHorse(drive, state, t, horse);
+            failures.Take(horse.failures);
+            // Once per horse with entries, as on one thread.
+            if (horse.expanded) context.LetWindowSystemWork();
+            return true;
+          }});
   context.SetStatus("終わり");
 
   context.NameMissingFolders();
