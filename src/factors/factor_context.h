@@ -14,6 +14,7 @@
 
 #include "formats/category_model.h"
 #include "formats/ex_record.h"
+#include "formats/female_line.h"
 #include "formats/item_record.h"
 #include "platform/drive.h"
 
@@ -21,10 +22,6 @@ namespace kvl::factors {
 
 // A factor's code, or no value when one of its conversions failed.
 using Code = std::optional<std::string>;
-
-// Generation g (0 the mare .. 12), field f (0 .. 5) of one female-line block
-// as the form loads it.
-using FemaleLineBlock = std::array<std::array<std::string, 6>, 13>;
 
 class StatsIndexes;  // factors/stats_lookup.h
 class ModelIndex;   // factors/model.h
@@ -58,7 +55,7 @@ struct FactorContext {
   std::array<float, formats::kSurfaceCount> PredSoha{};
 
   // The female-line table the form loaded (blocks 1 .. n at rows 0 .. n-1).
-  const std::vector<FemaleLineBlock>* femaleLines = nullptr;
+  const formats::FemaleLineFile* femaleLines = nullptr;
 
   // The statistics look-ups of the current press: each file indexed once at
   // its first look-up. Reset at the start of each press.

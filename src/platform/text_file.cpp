@@ -185,33 +185,35 @@ std::optional<std::string> ValueReader::Next() {
   return std::string(*view);
 }
 
-std::optional<std::string_view> ValueReader::NextView() {
-  const std::size_t n = bytes_.size();
-  while (at_ < n && (bytes_[at_] == ' ' || bytes_[at_] == '\t')) ++at_;
-  if (at_ >= n) return std::nullopt;
+std::optional<std::string_view> ValueReader::NextView() { return NextIn(bytes_, at_); }
+
+std::optional<std::string_view> ValueReader::NextIn(std::string_view bytes, std::size_t& at) {
+  const std::size_t n = bytes.size();
+  while (at < n && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
+  if (at >= n) return std::nullopt;
   std::string_view value;
-  if (bytes_[at_] == '"') {
-    const std::size_t close = bytes_.find('"', at_ + 1);
-    const std::size_t end = close == std::string::npos ? n : close;
-    value = std::string_view(bytes_).substr(at_ + 1, end - at_ - 1);
-    at_ = close == std::string::npos ? n : close + 1;
-    while (at_ < n && bytes_[at_] != ',' && !IsLineEnd(bytes_[at_])) ++at_;
+  if (bytes[at] == '"') {
+    const std::size_t close = bytes.find('"', at + 1);
+    const std::size_t end = close == std::string_view::npos ? n : close;
+    value = bytes.substr(at + 1, end - at - 1);
+    at = close == std::string_view::npos ? n : close + 1;
+    while (at < n && bytes[at] != ',' && !IsLineEnd(bytes[at])) ++at;
   } else {
-    std::size_t end = at_;
-    while (end < n && bytes_[end] != ',' && !IsLineEnd(bytes_[end])) ++end;
+    std::size_t end = at;
+    while (end < n && bytes[end] != ',' && !IsLineEnd(bytes[end])) ++end;
     std::size_t last = end;
-    while (last > at_ && (bytes_[last - 1] == ' ' || bytes_[last - 1] == '\t')) --last;
-    value = std::string_view(bytes_).substr(at_, last - at_);
-    at_ = end;
+    while (last > at && (bytes[last - 1] == ' ' || bytes[last - 1] == '\t')) --last;
+    value = bytes.substr(at, last - at);
+    at = end;
   }
-  if (at_ < n) {
-    if (bytes_[at_] == ',') {
-      ++at_;
-    } else if (bytes_[at_] == '\r') {
-      ++at_;
-      if (at_ < n && bytes_[at_] == '\n') ++at_;
-    } else if (bytes_[at_] == '\n') {
-      ++at_;
+  if (at < n) {
+    if (bytes[at] == ',') {
+      ++at;
+    } else if (bytes[at] == '\r') {
+      ++at;
+      if (at < n && bytes[at] == '\n') ++at;
+    } else if (bytes[at] == '\n') {
+      ++at;
     }
   }
   return value;

@@ -80,6 +80,10 @@ Status AppendWholeFile(Drive& drive, const DosPath& path, std::string_view bytes
 // comma or line end after a value is consumed.
 class ValueReader {
  public:
+  // The reader's rule on bytes held elsewhere: the value at `at` (moved on
+  // past it and the comma or line end after it), or nullopt at the end.
+  static std::optional<std::string_view> NextIn(std::string_view bytes, std::size_t& at);
+
   static Result<ValueReader> Open(Drive& drive, const DosPath& path);
   explicit ValueReader(std::string bytes) : bytes_(std::move(bytes)) {}
 
