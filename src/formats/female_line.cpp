@@ -23,8 +23,8 @@ platform::Result<FemaleLineFile> FemaleLineFile::Parse(std::string bytes) {
     const std::size_t start = at;
     for (int v = 0; v < kGenerations * kFields; ++v)
       if (!platform::ValueReader::NextIn(all, at))
-        return platform::Status::Fail("ブロックの途中で終わっています（" + std::to_string(file.starts_.size() + 1) +
-                                      " 番目）");
+        return platform::Status::Fail("ブロックの途中で終わっています（" +
+                                      std::to_string(file.starts_.size() + 1) + " 番目）");
     file.starts_.push_back(start);
   }
   return file;
