@@ -33,7 +33,7 @@ class RideFile {
     RideFile rides;
     const platform::DosPath path(kRideFolder, formats::files::IdFileName(jockeyCode));
     if (!context.drive.Exists(path)) return rides;
-    auto file = platform::RecordFile::Open(context.drive, path, se::kLength);
+    auto file = platform::RecordFile::OpenToRead(context.drive, path, se::kLength);
     if (!file) return std::nullopt;
     rides.count_ = file->Count();
     rides.file_.emplace(std::move(*file));

@@ -346,8 +346,9 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step that could not have the data folder ran nothing; the words
-    // after it counted on it.
+    // A step that could not have the data folder ran nothing, and settings
+    // that were refused stay as they were; the words after them counted on
+    // them.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);

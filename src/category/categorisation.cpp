@@ -38,18 +38,13 @@ std::string_view RecordAt(std::string_view file, std::int64_t r) {
 }
 
 // The factor file's records 1 .. N, N the nearest whole number of records;
-// a partial last record reads as blanks where the file ends. A missing file
-// is created empty, as opening it for record access does.
+// a partial last record reads as blanks where the file ends. Each record
+// takes its bytes and one category slot per factor while the step works.
 platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPath& path) {
-  std::int64_t n = 0;
-  {
-    auto file = platform::RecordFile::Open(drive, path, item::kLength);
-    if (!file) return file.status();
-    n = file->Count();
-    (void)file->Close();
-  }
-  auto bytes = platform::ReadWholeFile(drive, path);
+  auto bytes = platform::ReadWholeRecords(drive, path, item::kLength,
+                                          item::kLength + catfiles::kFactors * std::int64_t{sizeof(std::uint16_t)});
   if (!bytes) return bytes.status();
+  const std::int64_t n = platform::NearestRecordCount(static_cast<std::int64_t>(bytes->size()), item::kLength);
   bytes->resize(static_cast<std::size_t>(n) * kRecordLength, ' ');
   return bytes;
 }
@@ -273,12 +268,21 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, formats
 
   // The jumps file is read back under another spelling; the names are
   // matched without regard to case, so the bytes of the first reading serve.
-  auto file = ReadFactorFile(drive, DosPath(names.factorFile));
+  // Without its factor file the step writes nothing: six files of no
+  // categories would stand for the last categorisation's.
+  const DosPath factorPath(names.factorFile);
+  const std::string runSetUp = "先に「" + std::string(RowOf(surface).setupCaption) + "」を実行してください";
+  if (!drive.FolderExists(DosPath(files::kDataFolder))) {
+    context.NameMissingFolders();
+    return;
+  }
+  if (!drive.Exists(factorPath)) {
+    context.Fail(runSetUp);
+    return;
+  }
+  auto file = ReadFactorFile(drive, factorPath);
   if (!file) {
-    if (!drive.FolderExists(DosPath(files::kDataFolder)))
-      context.NameMissingFolders();
-    else
-      context.Fail(file.why());
+    context.Fail(file.why() + "\n" + runSetUp);
     return;
   }
   const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);

@@ -24,7 +24,9 @@ namespace kvl::category {
 using ShowCategories = std::function<void(const CategoryTables&)>;
 
 // Leaves ItemRec holding the file's last record. Nothing is written, and
-// `show` is not called, when the factor file cannot be read.
+// `show` is not called, when the factor file is missing, cannot be read or
+// holds more records than a table may take: the message names the set-up
+// to run, and the six files stay as they were.
 void RunCategorisation(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                        const ShowCategories& show);
 

@@ -72,25 +72,42 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
   FactorContext& c = state.context;
   prep::FailureLog failures(drive);
 
+  // The list is known good before the factor file is emptied: a missing,
+  // unreadable or cut list must not cost the file an earlier press wrote.
+  // A list of its own: the form's horse table stays as the loading filled it.
+  const platform::DosPath listPath(names.list);
+  if (!drive.Exists(listPath)) {
+    context.host.MessageBox("先に「抽出」を実行してください");
+    return;
+  }
+  const formats::StepIdList horseList = formats::ReadStepIdList(drive, listPath);
+  if (!horseList.problem) {
+    context.host.MessageBox(horseList.problem.why());
+    return;
+  }
+
   // Deleted, then written from record 1; a missing file counts as deleted.
   const platform::DosPath itemPath(names.factorFile);
   (void)drive.Delete(itemPath);
   auto out = platform::TextWriter::Create(drive, itemPath);
   failures.Note(out.status());
 
-  // A list of its own: the form's horse table stays as the loading filled it.
-  std::vector<std::string> horseList;
-  if (auto list = formats::ReadIdList(drive, platform::DosPath(names.list))) horseList = std::move(*list);
-
   factors::StatsIndexes stats(drive);
   c.stats = &stats;
   HorseFiles horses(drive, files::kExFolder);
   std::int16_t track = 0;
   std::string month;
-  for (const std::string& id : horseList) {
+  for (const std::string& id : horseList.ids) {
     // A horse passed over contributes nothing, never the previous horse's runs.
     auto bytes = horses.Read(id);
     c.horseFile = bytes ? std::move(*bytes) : std::string();
+    // Read as the record count rounds it, but not without a word.
+    if (const std::size_t part = c.horseFile.size() % static_cast<std::size_t>(ex::kLength))
+      failures.Note(platform::Status::Fail("途中で切れています: " +
+                                           platform::DosPath(files::kExFolder, files::ExFileName(id)).Spelling() +
+                                           "（最後のレコードが " + platform::DecimalText(ex::kLength) + " バイトのうち " +
+                                           std::to_string(part) + " バイトです。「計算」をもう一度実行してください）"),
+                    files::kExFolder);
     c.ExRecCount = static_cast<std::int32_t>(
         platform::NearestRecordCount(static_cast<std::int64_t>(c.horseFile.size()), ex::kLength));
     for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {

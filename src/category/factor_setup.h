@@ -4,8 +4,10 @@
 // each a factor record: the three target speeds and the thirty factors.
 // All three pass over what fails: a test that cannot be evaluated counts as
 // passed, a speed or factor that fails leaves its field of ItemRec as it
-// was, and the record is still written. Horses whose files cannot be read
-// are named at the end.
+// was, and the record is still written. Horses whose files cannot be read,
+// and files cut inside a record, are named at the end. Without the horse
+// list, or with one that cannot be read or whose last line has no end, the
+// step says so and writes nothing: the factor file stays as it was.
 #pragma once
 
 #include "category/category_state.h"

@@ -26,7 +26,9 @@ struct SurfaceRow {
   TrackRange tracks;
   // The set-up keeps a run when its time difference's three digits are below this.
   int timeDifferenceLimit;
-  // The status text at the end of the set-up.
+  // The set-up's caption, which the categorisation names when the factor
+  // file is not there; its status text at the end.
+  std::string_view setupCaption;
   std::string_view setupEndText;
   // The categorisation sorts through working arrays of indexes 0 .. this; a
   // factor with more categories stays in the order of first appearance.
@@ -40,6 +42,7 @@ inline constexpr std::array<SurfaceRow, formats::kSurfaceCount> kSurfaceRows = {
      .option = "Option1",
      .tracks = {0, 22},
      .timeDifferenceLimit = 60,
+     .setupCaption = "芝因子設定",
      .setupEndText = "芝終わり",
      .workingHigh = 5700,
      .gridCorner = "芝IC"},
@@ -47,6 +50,7 @@ inline constexpr std::array<SurfaceRow, formats::kSurfaceCount> kSurfaceRows = {
      .option = "Option2",
      .tracks = {23, 29},
      .timeDifferenceLimit = 70,
+     .setupCaption = "ダ因子設定",
      .setupEndText = "ダート終わり",
      .workingHigh = 6000,
      .gridCorner = "ダIC"},
@@ -54,6 +58,7 @@ inline constexpr std::array<SurfaceRow, formats::kSurfaceCount> kSurfaceRows = {
      .option = "Option3",
      .tracks = {51, 59},
      .timeDifferenceLimit = 100,
+     .setupCaption = "障因子設定",
      .setupEndText = "障害終わり",
      .workingHigh = 6000,
      .gridCorner = "障IC"},

@@ -48,7 +48,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   std::vector<KeyText> keys(1);
   std::vector<std::int32_t> index(1, 0);
   std::string record;
-  if (auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength); !raw) {
+  if (auto raw = RecordFile::OpenToRead(drive, DosPath(row.rawFile), row.recordLength); !raw) {
     failures.Note(raw.status());
   } else {
     // Each record takes a key and an index entry, checked before either is made.
@@ -76,7 +76,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   }
 
   if (row.deleteOutputFirst) (void)drive.Delete(DosPath(row.outputFile));  // a missing file is fine
-  auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength);
+  auto raw = RecordFile::OpenToRead(drive, DosPath(row.rawFile), row.recordLength);
   auto out = RecordFile::Open(drive, DosPath(row.outputFile), row.recordLength);
   failures.Note(out.status());
   if (!raw || !out) return result;

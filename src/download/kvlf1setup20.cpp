@@ -19,7 +19,12 @@ void Settings(platform::Form& form, prep::StepContext&) {
   auto& self = static_cast<KVLF1SETUP20&>(form);
   // A settings call that cannot be made has not set anything either.
   const auto result = self.JVLink1.SettingsDialog();
-  if (!result || *result == -1) self.host().MessageBox("エラーのためJV-Linkの設定に失敗しました。");
+  if (!result || *result == -1) {
+    self.host().MessageBox("エラーのためJV-Linkの設定に失敗しました。");
+    // What comes after the settings counts on them.
+    self.host().CountRefused();
+  }
+  self.Label1.SetCaption(self.JVLink1.SourceText());
 }
 
 void Setup(platform::Form& form, prep::StepContext&) { SetupDownload(static_cast<KVLF1SETUP20&>(form)); }
@@ -54,6 +59,8 @@ constexpr prep::StepRow kRows[] = {
      .failureRule = kEndAtFirstFailure,
      .reads = kHsReads},
     {.control = "Text1", .kind = ControlKind::kText},
+    // The client's own words for where it takes the data from.
+    {.control = "Label1", .kind = ControlKind::kLabel},
 };
 constexpr prep::StepTable kTable = {.form = "KVLF1SETUP20", .caption = "KVLF1C：メイン", .rows = kRows};
 
@@ -74,6 +81,7 @@ KVLF1SETUP20::KVLF1SETUP20(platform::Host& host, platform::Drive& drive, jvlink:
       Command2(prep::Button(*this, Row("Command2"))),
       Command3(prep::Button(*this, Row("Command3"))),
       Text1(*this, "Text1", "", true),
+      Label1(*this, "Label1", client.SourceText()),
       JVLink1(client),
       drive_(drive) {
   prep::BindSteps(*this, kTable, drive_, Text1);

@@ -1,5 +1,7 @@
 // KVLF1SETUP20, the download program's start form: the client's settings,
-// the set-up download and the market-transaction check.
+// the set-up download and the market-transaction check. A label below the
+// status box says where the client takes the data from, as the client
+// words it; the status box stays the steps' own.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,7 @@ class KVLF1SETUP20 : public platform::Form {
 
   platform::CommandButton Command1, Command2, Command3;
   platform::TextBox Text1;
+  platform::Label Label1;
   jvlink::Client& JVLink1;
 
   // Read and written by the progress form: -1 when the operator cancelled.

@@ -227,7 +227,7 @@ void ExpandHorse(Drive& drive, const ExpandedState& state, const Tables& t, Hors
   }
   // A missing entry file is created empty, as it always was.
   auto seFile =
-      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
+      RecordFile::OpenToRead(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   if (!seFile) {
     failures.Note(seFile.status(), files::kHorseEntryFolderDoubled);
     failures.Note(exFile->Close(), files::kExFolder);

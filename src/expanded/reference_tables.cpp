@@ -38,7 +38,7 @@ using ComputeColumn = std::function<void(std::string_view record, std::size_t co
 platform::Result<ReferenceTable> Load(Drive& drive, std::string_view path, int length,
                                       std::span<const Field> sources, Rows rule, const ComputeColumn& compute = {}) {
   ReferenceTable table(sources);
-  auto file = RecordFile::Open(drive, DosPath(path), length);
+  auto file = RecordFile::OpenToRead(drive, DosPath(path), length);
   if (!file) return file.status();
   const std::int64_t n =
       rule == Rows::kWholePart ? platform::WholeRecordCount(file->SizeBytes(), length) : file->Count();
@@ -115,7 +115,7 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
     Dam dam;
     // The dam's number is data: only a safe file name is opened.
     auto file =
-        RecordFile::Open(drive_, DosPath(files::kDamFolder, files::IdFileName(damNumber)), records::sk::kLength);
+        RecordFile::OpenToRead(drive_, DosPath(files::kDamFolder, files::IdFileName(damNumber)), records::sk::kLength);
     if (file) {
       dam.readable = true;
       std::string record;

@@ -142,7 +142,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
       .work =
           [&](SampleWork& horse) {
             if (horse.usable && drive.Exists(ExPath(*horse.id)))
-              ReadSampleLines(RecordFile::Open(drive, ExPath(*horse.id), ex::kLength), horse);
+              ReadSampleLines(RecordFile::OpenToRead(drive, ExPath(*horse.id), ex::kLength), horse);
           },
       .finish =
           [&](std::size_t, SampleWork& horse) {
@@ -150,7 +150,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
             if (!horse.usable) return true;
             items.push_back(files::ExFileName(*horse.id));
             // A missing file is created empty, as opening a record file does.
-            if (!horse.read) ReadSampleLines(RecordFile::Open(drive, ExPath(*horse.id), ex::kLength), horse);
+            if (!horse.read) ReadSampleLines(RecordFile::OpenToRead(drive, ExPath(*horse.id), ex::kLength), horse);
             // The lines of the records before one that could not be read
             // are written first, as they were read.
             for (const platform::ListLine& line : horse.lines)

@@ -47,7 +47,7 @@ const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
 // buffer until one holds the key.
 std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec, std::string_view key,
                                std::string& record) {
-  auto file = platform::RecordFile::Open(drive, spec.path, spec.recordLength);
+  auto file = platform::RecordFile::OpenToRead(drive, spec.path, spec.recordLength);
   if (!file) return std::nullopt;
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {
@@ -71,7 +71,7 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
     unreadable_.push_back({platform::DosPath(spec.path).Spelling(), std::move(why)});
     return index;
   };
-  auto opened = platform::RecordFile::Open(drive_, spec.path, spec.recordLength);
+  auto opened = platform::RecordFile::OpenToRead(drive_, spec.path, spec.recordLength);
   if (!opened) return fail(opened.why());
   const std::int64_t count = opened->Count();
   // The bytes and an index entry of every record.

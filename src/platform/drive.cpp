@@ -415,7 +415,7 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
   Opened opened;
   if (!place->folder) {
     // Under a folder that does not exist: the creation fails as it would.
-    opened.fd = ::open(place->host.c_str(), flags | O_CREAT, mode);
+    opened.fd = ::open(place->host.c_str(), flags | O_CREAT | O_NOFOLLOW, mode);
     opened.error = opened.fd < 0 ? errno : 0;
     return opened;
   }
@@ -434,8 +434,14 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
       opened.error = errno;
       return;
     }
-    // Made by another program meanwhile, or a link to a missing file.
-    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT, mode);
+    // Made by another program meanwhile, or a link: a file is never created
+    // through a link, which could lead out of the data folder. One that
+    // leads to an existing file serves a caller that follows links.
+    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_NOFOLLOW, mode);
+    if (opened.fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW) == 0) {
+      opened.fd = ::openat(folder.fd, name.c_str(), flags);
+      if (opened.fd < 0 && errno == ENOENT) errno = ELOOP;
+    }
     opened.error = opened.fd < 0 ? errno : 0;
     if (opened.fd >= 0) NoteFound(folder, name);
   };

@@ -101,7 +101,9 @@ class Drive {
   };
   // Opens the file `path` names with the open(2) `flags`, creating it with
   // `mode` when it is missing (O_CREAT and O_EXCL in `flags` are ignored).
-  // Fails only when the path cannot be resolved.
+  // Never creates a file through a link: a link to nothing is error ELOOP,
+  // as is any link with O_NOFOLLOW, which writers pass. Fails only when the
+  // path cannot be resolved.
   Result<Opened> OpenOrCreate(const DosPath& path, int flags, mode_t mode = 0644);
   // The same for a file that must exist.
   Result<Opened> OpenExisting(const DosPath& path, int flags);

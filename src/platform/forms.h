@@ -221,7 +221,8 @@ class Form {
   void Close();
   bool closed() const { return closed_; }
 
-  // The button that Escape and the interrupt signal press.
+  // The button that the interrupt signal presses on the command line; in a
+  // window only a click or a key on the button itself presses it.
   CommandButton* cancelButton() const { return cancel_; }
   void SetCancelButton(CommandButton* button) { cancel_ = button; }
 
@@ -282,8 +283,13 @@ class Host {
   // step shown as one message box, after which the program goes on.
   void RunStep(const StepTrigger& trigger, const std::string& name, const std::function<void()>& step);
   void SetStepGuard(StepGuard* guard) { guard_ = guard; }
-  // How many steps the guard has refused so far.
+  // How many steps the guard has refused so far, with those that refused
+  // what they were given (CountRefused).
   int refusedSteps() const { return refused_; }
+  // A step that refused what it was given (a folder that holds no delivery)
+  // counts as one the guard refused: headless, the words after it would
+  // have counted on it.
+  void CountRefused() { ++refused_; }
 
   // The program-wide busy guard of the step buttons.
   bool busy() const { return busy_; }

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "category/category_fixture.h"
 #include "formats/files.h"
+#include "platform/messages.h"
 #include "support/thread_count.h"
 #include "support/tree_bytes.h"
 
@@ -127,18 +130,16 @@ std::string EmptyTotals() {
   return s;
 }
 
-TEST_F(Categorisation, AnEmptyOrMissingFactorFileWritesFilesOfNoCategories) {
-  WriteFactorFile(Surface::kDirt, {});
+TEST_F(Categorisation, AnEmptyFactorFileWritesFilesOfNoCategories) {
   for (Surface s : {Surface::kDirt, Surface::kJumps}) {
     SCOPED_TRACE(static_cast<int>(s));
+    WriteFactorFile(s, {});
     Categorise(s);
     EXPECT_EQ(Output(s, "list"), "");
     EXPECT_EQ(Output(s, "counts"), "");
     for (const char* kind : {"Total", "Agari", "Pace", "Soha"}) EXPECT_EQ(Output(s, kind), EmptyTotals()) << kind;
     EXPECT_EQ(shows, 1);
   }
-  // The missing one was created empty, as opening it for records does.
-  EXPECT_EQ(data.Read("SHOGITEM201401N2018.dat"), "");
   EXPECT_TRUE(data.host.messages.empty());
 }
 
@@ -274,15 +275,51 @@ TEST_F(Categorisation, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
   EXPECT_EQ(shows, 1);
 }
 
-TEST_F(Categorisation, AFactorFileThatCannotBeReadWritesNothing) {
-  std::filesystem::create_directories(data.Path("DIRTITEM201401N2018.dat"));
-  data.Write("QA1DirtTotalData201401N2018.dat", "kept\r\n");
-  Categorise(Surface::kDirt);
-  ASSERT_EQ(data.host.messages.size(), 1u);
-  EXPECT_NE(data.host.messages[0].find("DIRTITEM201401N2018.dat"), std::string::npos);
-  EXPECT_EQ(Output(Surface::kDirt, "Total"), "kept\r\n");
-  EXPECT_FALSE(data.Exists("DirtItemCategory201401N2018.dat"));
-  EXPECT_EQ(shows, 0);
+// A factor file that is missing, cannot be read or is larger than a table
+// may take: the step writes nothing, the six files of the last
+// categorisation stay, and the message names the set-up to run.
+TEST_F(Categorisation, WithoutAUsableFactorFileTheSixFilesStay) {
+  const std::string factorFile = "DIRTITEM201401N2018.dat";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::string runSetUp = "先に「ダ因子設定」を実行してください";
+  const std::string spelling = "C:\\KVLQM7DPROJECT\\" + factorFile;
+  const std::vector<Case> cases = {
+      {"missing", [] {}, runSetUp},
+      {"a folder in its place", [&] { std::filesystem::create_directories(data.Path(factorFile)); },
+       platform::ReadFailed(spelling, platform::SystemReason(EISDIR)) + "\n" + runSetUp},
+      // Sparse: a terabyte of nothing, refused before anything is read.
+      {"a terabyte",
+       [&] {
+         data.Write(factorFile, "");
+         std::filesystem::resize_file(data.Path(factorFile), std::uintmax_t{1} << 40);
+       },
+       "レコードが多すぎます: " + spelling},
+  };
+  const std::vector<std::string> outputs = {"list", "counts", "Total", "Agari", "Pace", "Soha"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data.Path(factorFile));
+    WriteFactorFile(Surface::kDirt, {FactorRecord({{2, "kept"}})});
+    Categorise(Surface::kDirt);
+    std::map<std::string, std::string> before;
+    for (const std::string& o : outputs) before[o] = Output(Surface::kDirt, o);
+    data.host.messages.clear();
+    std::filesystem::remove_all(data.Path(factorFile));
+    c.make();
+    Categorise(Surface::kDirt);
+    ASSERT_EQ(data.host.messages.size(), 1u);
+    EXPECT_TRUE(data.host.messages[0].starts_with(c.message)) << data.host.messages[0];
+    EXPECT_TRUE(data.host.messages[0].ends_with(runSetUp)) << data.host.messages[0];
+    for (const std::string& o : outputs) EXPECT_EQ(Output(Surface::kDirt, o), before[o]) << o;
+    EXPECT_EQ(shows, 0);
+    if (c.message == runSetUp) {
+      EXPECT_FALSE(data.Exists(factorFile));  // not created
+    }
+  }
 }
 
 TEST_F(Categorisation, TheJumpsFileIsFoundUnderItsOtherSpelling) {

@@ -64,6 +64,7 @@ TEST(CategoryGrid, IsClearedBeforeAnotherSurfaceFillsIt) {
   EXPECT_EQ(g.TextMatrix(3, 0), "3");
 
   // An empty jumps file: corner, row numbers and headings only.
+  data.Write("SHOGITEM201401N2018.dat", "");
   form.Command7.Click();
   EXPECT_EQ(g.TextMatrix(0, 0), Sjis("障IC"));
   EXPECT_EQ(g.TextMatrix(0, 1), Sjis("(1)年場回日ト"));

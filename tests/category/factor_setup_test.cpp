@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -196,13 +199,83 @@ TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
   EXPECT_EQ(data.Read("UMAGOTOEXSETUP/2010100009EX.dat"), "");
 }
 
-TEST(FactorSetup, AMissingListGivesAnEmptyFactorFileAndTheEndText) {
+// The list is read before the factor file is emptied: without a usable
+// list the step writes nothing and shows no end text.
+TEST(FactorSetup, WithoutAUsableHorseListTheFactorFileStays) {
+  const std::string list = "DIRT201401N.dat";
+  struct Case {
+    const char* name;
+    std::function<void(CategoryFolder&)> make;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](CategoryFolder&) {}, "先に「抽出」を実行してください"},
+      {"a folder in its place", [&](CategoryFolder& d) { std::filesystem::create_directories(d.Path(list)); },
+       platform::ReadFailed("C:\\KVLQM7DPROJECT\\" + list, platform::SystemReason(EISDIR))},
+      {"cut inside its last line",
+       [&](CategoryFolder& d) { d.Write(list, IdList({"2010100001"}) + "\"20101"); },
+       "途中で切れています: C:\\KVLQM7DPROJECT\\" + list},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CategoryFolder data;
+    data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "24"}})});
+    const std::string earlier = std::string(200, 'x') + "\r\n";
+    data.Write("DIRTITEM201401N2018.dat", earlier);
+    c.make(data);
+    prep::StepContext context = data.Context();
+    RunFactorSetup(context, data.state, Surface::kDirt, Stubs());
+    EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), earlier);
+    ASSERT_EQ(data.host.messages.size(), 1u);
+    EXPECT_TRUE(data.host.messages[0].starts_with(c.message)) << data.host.messages[0];
+    EXPECT_EQ(data.status, "");
+    EXPECT_FALSE(data.Exists("UMAGOTOEXSETUP/20101EX.dat"));  // no file for a cut id
+  }
+}
+
+TEST(FactorSetup, AnEmptyListGivesAnEmptyFactorFileAndTheEndText) {
   CategoryFolder data;
   data.Write("DIRTITEM201401N2018.dat", std::string(201, 'x'));
+  data.Write("DIRT201401N.dat", "");
   prep::StepContext context = data.Context();
   RunFactorSetup(context, data.state, Surface::kDirt, Stubs());
   EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), "");
   EXPECT_EQ(data.status, "ダート終わり");
+  EXPECT_TRUE(data.host.messages.empty());
+}
+
+// A terabyte expanded file (sparse) is that horse's failure, named with the
+// others; a file cut inside a record is read as the count rounds it and
+// named too. Every horse is named, however many.
+TEST(FactorSetup, AHorseFileTooLargeOrCutIsNamedAndTheOthersAreWritten) {
+  CategoryFolder data;
+  data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}})});
+  data.Horse("2010100002", {ExRun({{ex::kRaceMonthDay, "0102"}})});
+  const std::filesystem::path huge = data.Path("UMAGOTOEXSETUP/2010100002EX.dat");
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 40);
+  data.Horse("2010100003", {ExRun({{ex::kRaceMonthDay, "0103"}}), ExRun({{ex::kRaceMonthDay, "0104"}})});
+  const std::string cut = data.Read("UMAGOTOEXSETUP/2010100003EX.dat").substr(0, ex::kLength + 700);
+  data.Write("UMAGOTOEXSETUP/2010100003EX.dat", cut);
+  std::vector<std::string> unusable;
+  for (int i = 0; i < 25; ++i) unusable.push_back("../x" + std::to_string(i));
+  std::string list = IdList({"2010100001", "2010100002", "2010100003"});
+  for (const std::string& id : unusable) list += IdList({id});
+  data.Write("SIBA201401N.dat", list);
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, Surface::kTurf, Stubs());
+  // The cut file's second record is counted: 700 of 1325 bytes round up.
+  EXPECT_EQ(Labels(data.Items("SIBA")), (std::vector<std::string>{"0101", "0103", "0104"}));
+  EXPECT_EQ(data.status, "芝終わり");
+  ASSERT_EQ(data.host.messages.size(), 2u);
+  EXPECT_EQ(data.host.messages[0],
+            "途中で切れています: C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\2010100003EX.dat（最後のレコードが 1325 "
+            "バイトのうち 700 バイトです。「計算」をもう一度実行してください）");
+  const std::string& named = data.host.messages[1];
+  EXPECT_TRUE(named.starts_with("読めなかった馬があります (26 頭):\nレコードが多すぎます: "
+                                "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\2010100002EX.dat（"))
+      << named;
+  for (const std::string& id : unusable) EXPECT_NE(named.find(platform::UnusableName(id)), std::string::npos) << id;
+  EXPECT_EQ(named.find("ほか"), std::string::npos);
 }
 
 TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
