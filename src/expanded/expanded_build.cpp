@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -294,19 +296,37 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // no expanded file is touched then.
   Tables t;
   FoalOrders foalOrders(drive);
-  bool loaded = true;
-  auto load = [&](ReferenceTable& table, platform::Result<ReferenceTable> result) {
-    failures.Note(result.status());
-    if (result) {
-      table = std::move(*result);
-    } else {
-      loaded = false;
-    }
+  // The four tables are read side by side; what failed is said in this order.
+  struct Load {
+    ReferenceTable* table;
+    std::function<platform::Result<ReferenceTable>()> read;
+    std::optional<platform::Result<ReferenceTable>> result;
   };
-  load(t.horses, LoadHorseTable(drive, foalOrders));
-  load(t.breeding, LoadBreedingTable(drive));
-  load(t.jockeys, LoadJockeyTable(drive));
-  load(t.races, LoadRaceTable(drive));
+  std::array<Load, 4> loads = {{
+      {&t.horses, [&] { return LoadHorseTable(drive, foalOrders); }, {}},
+      {&t.breeding, [&] { return LoadBreedingTable(drive); }, {}},
+      {&t.jockeys, [&] { return LoadJockeyTable(drive); }, {}},
+      {&t.races, [&] { return LoadRaceTable(drive); }, {}},
+  }};
+  bool loaded = true;
+  context.pool().ForEachEntity(prep::EntityWork<Load*>{
+      .prepare =
+          [&](std::size_t i, Load*& load) {
+            if (i >= loads.size()) return false;
+            load = &loads[i];
+            return true;
+          },
+      .work = [](Load*& load) { load->result.emplace(load->read()); },
+      .finish =
+          [&](std::size_t, Load*& load) {
+            failures.Note(load->result->status());
+            if (*load->result) {
+              *load->table = std::move(**load->result);
+            } else {
+              loaded = false;
+            }
+            return true;
+          }});
   if (!loaded) {
     context.SetStatus("終わり");
     context.NameMissingFolders();
