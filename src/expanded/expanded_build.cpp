@@ -1,5 +1,8 @@
 #include "expanded/expanded_build.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <functional>
@@ -284,6 +287,23 @@ void ExpandHorse(Drive& drive, const ExpandedState& state, const Tables& t, Hors
   failures.Note(exFile->Close(), files::kExFolder);
 }
 
+// The expanded files not there yet, made empty one after the other before
+// the horses are worked on side by side: the system makes the files of one
+// folder one at a time, and threads that wait on each other to make them
+// take longer than one thread making them in a row (on one thread each file
+// is made by its own writer). What cannot be made is said when the horse's
+// own work fails to make it.
+void MakeMissingFiles(Drive& drive, const std::vector<std::string>& ids) {
+  prep::NameClaims usable([](const platform::Status&) {}, "");
+  for (const std::string& id : ids) {
+    if (!usable(id)) continue;
+    const DosPath exPath(files::kExFolderDoubled, files::ExFileName(id));
+    if (drive.Exists(exPath)) continue;
+    if (auto made = drive.OpenOrCreate(exPath, O_WRONLY | O_CLOEXEC | O_NOFOLLOW); made && made->fd >= 0)
+      ::close(made->fd);
+  }
+}
+
 }  // namespace
 
 void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
@@ -337,6 +357,7 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
+  if (context.pool().threads() > 1) MakeMissingFiles(drive, horses.ids);
   // A horse whose file name differs only in letter case from that of a horse
   // before it would write and read the other horse's files. The claims are
   // settled in list order, each noted in its horse's log.
