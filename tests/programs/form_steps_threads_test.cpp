@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "programs/generated_drive.h"
+#include "support/lines.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/tree_bytes.h"
