@@ -130,6 +130,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
   // The step ends at its first failure: the files are read on the pool,
   // the lines written and the failures met in list order.
   std::optional<std::string> failed;
+  const bool oneThread = context.pool().threads() < 2;
   context.pool().ForEachEntity(prep::EntityWork<SampleWork>{
       .prepare =
           [&](std::size_t i, SampleWork& horse) {
@@ -141,7 +142,8 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
           },
       .work =
           [&](SampleWork& horse) {
-            if (horse.usable && drive.Exists(ExPath(*horse.id)))
+            // On one thread the work runs at the horse's turn.
+            if (horse.usable && (oneThread || drive.Exists(ExPath(*horse.id))))
               ReadSampleLines(RecordFile::OpenToRead(drive, ExPath(*horse.id), ex::kLength), horse);
           },
       .finish =
