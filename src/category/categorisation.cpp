@@ -280,6 +280,7 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, formats
     context.Fail(runSetUp);
     return;
   }
+  context.Phase("読み込み中");
   auto file = ReadFactorFile(drive, factorPath);
   if (!file) {
     context.Fail(file.why() + "\n" + runSetUp);
@@ -290,9 +291,11 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, formats
   Discovery d;
   prep::TaskPool& pool = context.pool();
   ForEachFactor(pool, [&](int p) { DiscoverFactor(*file, n, p, t, d); });
+  context.Phase("並べ替え中");
   ForEachFactor(pool, [&](int p) { SortFactor(t, p, RowOf(surface).workingHigh); });
 
   prep::FailureLog failures(drive);
+  context.Phase("書き込み中");
   WriteFiles(pool, drive, names.categorised, *file, n, t, d, failures);
   if (n > 0) {
     const std::string_view last = RecordAt(*file, n);

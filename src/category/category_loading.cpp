@@ -115,6 +115,7 @@ void LoadModel(platform::Drive& drive, const files::CategoryFileSet& names, form
 
 void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
   platform::Drive& drive = context.drive;
+  context.Phase("読み込み中");
 
   // The tables are independent of each other: read side by side, each
   // noting its own unreadable files, said in this order at the end.

@@ -126,6 +126,7 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
     const std::string* id = nullptr;
     HorseFiles::Horse horse;
   };
+  context.Total(horseList.ids.size());
   context.pool().ForEachEntity(prep::EntityWork<Listed>{
       .prepare =
           [&](std::size_t i, Listed& l) {

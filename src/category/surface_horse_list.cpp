@@ -78,6 +78,7 @@ void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, std::
   auto find = [&](Listed& l) {
     horses.Find(l.horse, [&](std::string_view run) { return Qualifies(run, tracks, month); });
   };
+  context.Total(state.HorseKey.size());
   context.pool().ForEachEntity(prep::EntityWork<Listed>{
       .prepare =
           [&](std::size_t i, Listed& l) {

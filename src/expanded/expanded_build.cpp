@@ -329,6 +329,7 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
       {&t.races, [&] { return LoadRaceTable(drive); }, {}},
   }};
   bool loaded = true;
+  context.Phase("読み込み中");
   context.pool().ForEachEntity(prep::EntityWork<Load*>{
       .prepare =
           [&](std::size_t i, Load*& load) {
@@ -357,6 +358,7 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
+  context.Total(horses.ids.size());
   if (context.pool().threads() > 1) MakeMissingFiles(drive, horses.ids);
   // A horse whose file name differs only in letter case from that of a horse
   // before it would write and read the other horse's files. The claims are

@@ -131,6 +131,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
   // the lines written and the failures met in list order.
   std::optional<std::string> failed;
   const bool oneThread = context.pool().threads() < 2;
+  context.Total(horses.ids.size());
   context.pool().ForEachEntity(prep::EntityWork<SampleWork>{
       .prepare =
           [&](std::size_t i, SampleWork& horse) {

@@ -23,6 +23,9 @@ class StepContext {
   // `row` is the step's row of its form's step table, when it runs as one.
   StepContext(platform::Drive& drive, platform::Host& host, std::function<void(std::string)> setStatus,
               const StepRow* row = nullptr);
+  ~StepContext();
+  StepContext(const StepContext&) = delete;
+  StepContext& operator=(const StepContext&) = delete;
 
   platform::Drive& drive;
   platform::Host& host;
@@ -41,6 +44,9 @@ class StepContext {
   void Phase(const char (&phase)[N]) {
     host.progress().Phase(phase);
   }
+  // A step on the pool says only its total: the entities the pool finishes
+  // from here on are its count.
+  void Total(std::uint64_t total);
   // A step without the failure rule ends with a message box saying what failed.
   void Fail(const std::string& what) { host.MessageBox(what); }
   // One message box naming the data folder, or the folders of the row, that
@@ -60,6 +66,7 @@ class StepContext {
   std::function<void(std::string)> setStatus_;
   const StepRow* row_;
   bool foldersNamed_ = false;
+  bool countedByPool_ = false;
   std::unique_ptr<TaskPool> pool_;
 };
 

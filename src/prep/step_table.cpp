@@ -94,6 +94,18 @@ StepContext::StepContext(platform::Drive& drive, platform::Host& host, std::func
   if (row_) host.progress().SetUnit(row_->unit);
 }
 
+StepContext::~StepContext() {
+  // Before the pool goes: the front end reads its count until then.
+  if (countedByPool_) host.progress().Unfollow();
+}
+
+void StepContext::Total(std::uint64_t total) {
+  TaskPool& counted = pool();
+  const std::uint64_t before = counted.entitiesDone();
+  host.progress().Follow([&counted, before] { return counted.entitiesDone() - before; }, total);
+  countedByPool_ = true;
+}
+
 void StepContext::NameMissingFolders() {
   if (foldersNamed_ || !row_ || row_->failureRule != FailureRule::kPassOverAndNameMissingFolders) return;
   foldersNamed_ = true;

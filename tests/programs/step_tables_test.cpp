@@ -146,6 +146,7 @@ struct StepRun {
   std::string form, control;  // what triggered it
   const prep::StepRow* row = nullptr;
   std::vector<std::pair<DosPath, platform::Drive::Access>> touched;
+  platform::StepProgress::Snapshot progress;  // as the step left it
 };
 
 // The program's guard, recording the step a trigger runs and every path the
@@ -172,7 +173,8 @@ class Recording : public platform::StepGuard {
                     .form = std::string(trigger.form),
                     .control = std::string(trigger.control),
                     .row = RowOf(program_, trigger),
-                    .touched = {}});
+                    .touched = {},
+                    .progress = {}});
     {
       const std::lock_guard<std::mutex> hold(mutex_);
       running_ = &runs.back();
@@ -287,7 +289,9 @@ class MainJob : public ::testing::Test {
     std::unique_ptr<Form> start = program.startForm(host, drive);
     for (const char* word : words) {
       guard.word = word;
+      const std::size_t before = guard.runs.size();
       Press(program, *start, host, word);
+      if (guard.runs.size() > before) guard.runs.back().progress = host.progress().Read();
     }
     EXPECT_EQ(host.messages, std::vector<std::string>{}) << program.name;
     EXPECT_EQ(guard.outside(), std::vector<std::string>{}) << program.name << ": touched outside a step";
@@ -298,17 +302,24 @@ class MainJob : public ::testing::Test {
 
   fs::path DriveC() const { return dir.path() / "drive_c"; }
 
+  // A new drive with the small generated delivery and the inputs prepared
+  // outside.
+  void MakeDrive() {
+    const fs::path data = DriveC() / "KVLQM7DPROJECT";
+    const auto made = kvl::testing::RunProgram(fs::path(std::getenv("KVL_SOURCE_DIR")) / "scripts" / "new-drive.sh",
+                                               {DriveC().string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto generated =
+        kvl::testing::RunProgram(kvl::testing::BuiltProgram("kvlgen"),
+                                 {(dir.path() / "delivery").string(), "--size", "small", "--outside", data.string()});
+    ASSERT_EQ(generated.status, 0) << generated.err;
+  }
+
   kvl::testing::TempDir dir;
 };
 
 TEST_F(MainJob, EveryStepTouchesOnlyTheFilesOfItsRowAndWritesThemAll) {
-  const fs::path data = DriveC() / "KVLQM7DPROJECT";
-  const auto made = kvl::testing::RunProgram(fs::path(std::getenv("KVL_SOURCE_DIR")) / "scripts" / "new-drive.sh",
-                                             {DriveC().string()});
-  ASSERT_EQ(made.status, 0) << made.err;
-  const auto generated = kvl::testing::RunProgram(
-      kvl::testing::BuiltProgram("kvlgen"), {(dir.path() / "delivery").string(), "--size", "small", "--outside", data.string()});
-  ASSERT_EQ(generated.status, 0) << generated.err;
+  ASSERT_NO_FATAL_FAILURE(MakeDrive());
 
   std::deque<StepRun> runs = RunRecorded(KvlfetchProgram(), kFetchWords);
   // The settings are no step of the data folder.
@@ -320,6 +331,34 @@ TEST_F(MainJob, EveryStepTouchesOnlyTheFilesOfItsRowAndWritesThemAll) {
   const Program fetch = KvlfetchProgram();
   for (const StepRun& run : runs) ExpectTouchesInRow(fetch, run);
   for (const StepRun& run : prepRuns) ExpectTouchesInRow(prep, run);
+}
+
+// The long steps count in their row's unit and end at their total; the
+// others say phases or nothing.
+TEST_F(MainJob, EveryCountedStepEndsAtItsTotal) {
+  ASSERT_NO_FATAL_FAILURE(MakeDrive());
+  std::deque<StepRun> runs = RunRecorded(KvlfetchProgram(), kFetchWords);
+  std::deque<StepRun> prepRuns = RunRecorded(KvlprepProgram(), kPrepWords);
+  runs.insert(runs.end(), prepRuns.begin(), prepRuns.end());
+  const std::set<std::string> counted = {"setup", "calc", "show", "extract", "setup-turf", "setup-dirt", "setup-jumps"};
+  std::set<std::string> seen;
+  for (const StepRun& run : runs) {
+    SCOPED_TRACE(run.word);
+    ASSERT_NE(run.row, nullptr);
+    const platform::StepProgress::Snapshot& p = run.progress;
+    EXPECT_FALSE(p.running);
+    EXPECT_EQ(p.counted, counted.contains(run.word));
+    // The category form's loading, within the step that opens it.
+    if (run.word == "category") {
+      EXPECT_STREQ(p.phase, "読み込み中");
+    }
+    if (!p.counted) continue;
+    seen.insert(run.word);
+    EXPECT_EQ(p.unit, run.row->unit);
+    EXPECT_GT(p.total, 0u);
+    EXPECT_EQ(p.done, p.total);
+  }
+  EXPECT_EQ(seen, counted);
 }
 
 }  // namespace
