@@ -239,16 +239,13 @@ void Drive::Forget(Folder& folder, const std::string& name, bool ours) {
 // run outside the lock.
 template <typename Op>
 int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op op) {
-  {
-    std::lock_guard lock(mutex_);
-    List(folder);
-  }
+  EnsureListed(folder);
   used = name;
   int r = op(name);
   if (r >= 0 || errno != ENOENT) return r;
   int error = ENOENT;
   {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(folder.mutex);
     Forget(folder, name, false);
     bool refreshed = false;
     for (;;) {
@@ -279,9 +276,18 @@ int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op 
   return r;
 }
 
+void Drive::EnsureListed(Folder& folder) {
+  {
+    std::shared_lock lock(folder.mutex);
+    if (folder.listed) return;
+  }
+  std::lock_guard lock(folder.mutex);
+  List(folder);
+}
+
 Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std::string& name) {
   {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     if (auto it = folders_.find(host); it != folders_.end()) return &it->second;
   }
   // O_PATH: a folder that may be searched but not read still serves.
@@ -339,7 +345,7 @@ Result<Drive::Place> Drive::Locate(const DosPath& path) {
   }
 
   {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     if (auto it = literals_.find(folderText); it != literals_.end()) {
       place.folder = it->second;
       return place;
@@ -417,12 +423,15 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
   }
   Folder& folder = *place->folder;
   const std::string& name = place->name;
+  // With the folder's lock held throughout: the creation and the listing's
+  // new modification time are one change, so that no other thread takes a
+  // creation of this process for another program's. (The system makes the
+  // files of one folder one at a time anyway.)
   auto create = [&] {
     // Made here, so the folder's change is this process's own.
     opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (opened.fd >= 0) {
       opened.created = true;
-      std::lock_guard lock(mutex_);
       Note(folder, name, true);
       return;
     }
@@ -433,19 +442,22 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
     // Made by another program meanwhile, or a link to a missing file.
     opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT, mode);
     opened.error = opened.fd < 0 ? errno : 0;
-    if (opened.fd >= 0) NoteFound(folder, name);
+    if (opened.fd >= 0) Note(folder, name, false);
   };
   // Nothing of the name listed, in a listing shown current: a new file. An
   // existing one of the exact spelling shows as EEXIST.
-  bool unlisted;
+  EnsureListed(folder);
+  bool listed;
   {
-    std::lock_guard lock(mutex_);
-    List(folder);
-    unlisted = !FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name));
+    std::shared_lock lock(folder.mutex);
+    listed = FirstListed(folder, name) != nullptr;
   }
-  if (unlisted) {
-    create();
-    return opened;
+  if (!listed) {
+    std::lock_guard lock(folder.mutex);
+    if (!FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name))) {
+      create();
+      return opened;
+    }
   }
   std::string used;
   opened.fd = Apply(folder, name, used, [&](const std::string& n) { return ::openat(folder.fd, n.c_str(), flags); });
@@ -457,25 +469,34 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
     opened.error = errno;
     return opened;
   }
+  std::lock_guard lock(folder.mutex);
   create();
   return opened;
 }
 
 void Drive::NoteFound(Folder& folder, const std::string& name) {
-  std::lock_guard lock(mutex_);
+  {
+    std::shared_lock lock(folder.mutex);
+    if (!folder.listed || Listed(folder, name)) return;
+  }
+  std::lock_guard lock(folder.mutex);
   Note(folder, name, false);
 }
 
 void Drive::NoteCreated(const fs::path& file) {
-  std::lock_guard lock(mutex_);
-  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+  std::shared_lock lock(mutex_);
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end()) {
+    std::lock_guard folderLock(it->second.mutex);
     Note(it->second, file.filename().native(), true);
+  }
 }
 
 void Drive::NoteDeleted(const fs::path& file) {
-  std::lock_guard lock(mutex_);
-  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+  std::shared_lock lock(mutex_);
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end()) {
+    std::lock_guard folderLock(it->second.mutex);
     Forget(it->second, file.filename().native(), true);
+  }
 }
 
 Status Drive::Delete(const DosPath& path) {
@@ -492,7 +513,7 @@ Status Drive::Delete(const DosPath& path) {
   std::string used;
   if (Apply(folder, place->name, used, [&](const std::string& n) { return ::unlinkat(folder.fd, n.c_str(), 0); }) != 0)
     return failed(errno);
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(folder.mutex);
   Forget(folder, used, true);
   return Status::Ok();
 }

@@ -25,8 +25,9 @@
 //   replaced while a step runs is seen from the next step on.
 // - A data component never leads outside its folder (see DosPath).
 // - Files may be opened, made, deleted and looked at from several threads at
-//   once (a step's per-entity work); the folders' listings are shared under
-//   one lock, the system calls on the files run outside it.
+//   once (a step's per-entity work): each folder's listing has a lock of its
+//   own, taken shared to look a name up; the system calls on the files run
+//   outside it, but for the creations and deletions that change a listing.
 #pragma once
 
 #include <sys/stat.h>
@@ -37,9 +38,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/status.h"
@@ -136,6 +138,7 @@ class Drive {
     ~Folder();
     int fd = -1;  // O_PATH, O_DIRECTORY
     std::string host;
+    std::shared_mutex mutex;  // guards what follows
     Index names;
     bool listed = false;
     dev_t device = 0;
@@ -154,15 +157,16 @@ class Drive {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
-  // Those marked "held" are called with mutex_ held; the others take it
-  // where they need it.
+  // Those marked "held" are called with the folder's lock held, those
+  // that change it held alone; the others take the locks they need.
   Result<Place> Locate(const DosPath& path);
   // The folder a host folder path names, opened below `parent` as `name`;
   // nullptr when it is not an existing folder.
   Folder* OpenFolder(const std::string& host, int parent, const std::string& name);
-  void List(Folder& folder);  // held
+  void List(Folder& folder);  // held alone
+  void EnsureListed(Folder& folder);
   // Reads the listing again when the folder changed since; true if it did.
-  bool Refresh(Folder& folder);  // held
+  bool Refresh(Folder& folder);  // held alone
   // Applies `op` (a system call on a name in the folder, -1 with errno on
   // failure) to the entry `name` resolves to: the exact spelling, else the
   // first listed case variant. -1 with errno ENOENT when there is none.
@@ -170,20 +174,20 @@ class Drive {
   int Apply(Folder& folder, const std::string& name, std::string& used, Op op);
   // The index of files this process made or removed; `ours` when this
   // process changed the folder, so that its new modification time is known.
-  void Note(Folder& folder, const std::string& name, bool ours);  // held
+  void Note(Folder& folder, const std::string& name, bool ours);  // held alone
   // The same for an entry found, taking the lock.
   void NoteFound(Folder& folder, const std::string& name);
   // The spelling of the entry `name` resolves to in `folder`, with its lstat,
   // or none when there is no such entry.
   std::optional<std::string> Entry(Folder& folder, const std::string& name, struct stat& st);
-  void Forget(Folder& folder, const std::string& name, bool ours);  // held
+  void Forget(Folder& folder, const std::string& name, bool ours);                  // held alone
   static bool Listed(const Folder& folder, const std::string& name);                // held
   static const std::string* FirstListed(const Folder& folder, const std::string& name);  // held
 
   std::filesystem::path root_;
-  // Guards the folders, their listings and the literals; a Folder stays in
-  // place until DropReplacedFolders.
-  std::mutex mutex_;
+  // Guards the two maps, never taken after a folder's lock; a Folder stays
+  // in place until DropReplacedFolders.
+  std::shared_mutex mutex_;
   std::map<std::string, Folder, std::less<>> folders_;  // by host folder path
   // Folder literals resolved during the current step.
   std::unordered_map<std::string, Folder*, Hash, std::equal_to<>> literals_;

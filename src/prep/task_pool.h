@@ -4,6 +4,7 @@
 // (ForEachEntity).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -65,7 +67,7 @@ class TaskPool {
   // Runs `steps` for entity 0, 1, ... until prepare or finish says to stop;
   // returns the number of entities finished. With one thread each entity is
   // prepared, worked and finished before the next is prepared. Otherwise at
-  // most `window` entities are between prepare and finish (0: a few per
+  // most `window` entities are between prepare and finish (0: sixteen per
   // thread), so that what their items hold stays bounded. An exception
   // from any part ends the run once the work in hand is done and is thrown
   // at that entity's turn; the entities after it may have been worked.
@@ -92,6 +94,27 @@ class TaskPool {
 
 // Implementation details follow.
 
+namespace detail {
+
+// What the calling thread and the workers of one ForEachEntity share. The
+// counts are atomic so that taking an entity or ending its work costs no
+// lock; the lock is taken only to sleep or to wake a sleeper.
+struct EntityRunState {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::mutex mutex;
+  std::condition_variable workReady;     // workers: an entity prepared, or the end
+  std::condition_variable slotDone;      // the calling thread: its entity done, or the last worker gone
+  std::atomic<std::size_t> prepared{0};  // entities 0 .. prepared - 1 may be taken
+  std::atomic<std::size_t> taken{0};
+  std::atomic<std::size_t> awaited{kNone};  // the entity the calling thread sleeps for
+  std::atomic<unsigned> idle{0};            // workers asleep
+  std::atomic<unsigned> workers{0};         // worker loops not yet gone
+  std::atomic<bool> ending{false};          // nothing more will be prepared
+  std::atomic<bool> dropping{false};        // the run ends: take nothing more
+};
+
+}  // namespace detail
+
 template <typename Item>
 std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t window) {
   std::size_t finished = 0;
@@ -107,76 +130,133 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
     }
     return finished;
   }
-  if (window == 0) window = std::size_t{8} * threads();
+  if (window == 0) window = std::size_t{16} * threads();
 
-  // The entities between prepare and finish, in list order; a deque keeps
-  // each slot in place while others come and go.
+  // Entity i in slot i % window: a slot is prepared again only after its
+  // last entity finished.
   struct Slot {
-    Item item{};
-    bool done = false;
+    std::optional<Item> item;
+    std::atomic<bool> done{false};
     std::exception_ptr thrown;
   };
-  std::deque<Slot> pending;
-  std::mutex mutex;
-  std::condition_variable doneOne;
-  std::size_t running = 0;    // submitted, not done
-  bool dropping = false;      // the run ends: work not begun is skipped
+  std::vector<Slot> ring(window);
+  detail::EntityRunState run;
+  using State = detail::EntityRunState;
 
-  // Whatever ends the run, no task outlives the slot it works on.
+  auto workLoop = [&steps, &ring, &run, window] {
+    for (;;) {
+      std::size_t i = run.taken.load();
+      bool took = false;
+      while (!took) {
+        if (run.dropping.load()) break;
+        if (i < run.prepared.load()) {
+          took = run.taken.compare_exchange_weak(i, i + 1);
+          continue;
+        }
+        std::unique_lock lock(run.mutex);
+        run.idle.fetch_add(1);
+        run.workReady.wait(lock, [&run] {
+          return run.dropping.load() || run.ending.load() || run.taken.load() < run.prepared.load();
+        });
+        run.idle.fetch_sub(1);
+        if (run.ending.load() && run.taken.load() >= run.prepared.load()) break;
+        i = run.taken.load();
+      }
+      if (!took) break;
+      Slot& slot = ring[i % window];
+      if (steps.work) {
+        try {
+          steps.work(*slot.item);
+        } catch (...) {
+          slot.thrown = std::current_exception();
+        }
+      }
+      slot.done.store(true);
+      if (run.awaited.load() == i) {
+        std::lock_guard lock(run.mutex);
+        run.slotDone.notify_all();
+      }
+    }
+    if (run.workers.fetch_sub(1) == 1) {
+      std::lock_guard lock(run.mutex);
+      run.slotDone.notify_all();
+    }
+  };
+
+  // Whatever ends the run, no worker outlives the ring.
   struct Drain {
-    std::mutex& mutex;
-    std::condition_variable& doneOne;
-    std::size_t& running;
-    bool& dropping;
+    State& run;
     ~Drain() {
-      std::unique_lock lock(mutex);
-      dropping = true;
-      doneOne.wait(lock, [this] { return running == 0; });
+      run.dropping.store(true);
+      std::unique_lock lock(run.mutex);
+      run.workReady.notify_all();
+      run.slotDone.wait(lock, [this] { return run.workers.load() == 0; });
     }
-  } drain{mutex, doneOne, running, dropping};
+  };
+  const Drain drain{run};
+  // A worker for each entity prepared, up to one per thread: a short run
+  // starts no more than it uses.
+  unsigned launched = 0;
+  auto launch = [&] {
+    if (launched == threads() || launched >= run.prepared.load()) return;
+    run.workers.fetch_add(1);
+    ++launched;
+    Submit(workLoop);
+  };
 
-  bool prepared = true;
-  for (std::size_t next = 0;;) {
-    while (prepared && pending.size() < window) {
-      Slot& slot = pending.emplace_back();
-      if (!steps.prepare(next, slot.item)) {
-        pending.pop_back();
-        prepared = false;
-        break;
-      }
-      ++next;
-      {
-        std::lock_guard lock(mutex);
-        ++running;
-      }
-      Submit([&steps, &slot, &mutex, &doneOne, &running, &dropping] {
-        bool skip;
-        {
-          std::lock_guard lock(mutex);
-          skip = dropping;
-        }
-        if (!skip && steps.work) {
-          try {
-            steps.work(slot.item);
-          } catch (...) {
-            slot.thrown = std::current_exception();
-          }
-        }
-        std::lock_guard lock(mutex);
-        slot.done = true;
-        --running;
-        doneOne.notify_all();
-      });
+  auto wake = [&run](bool all) {
+    if (run.idle.load() == 0 && !all) return;
+    std::lock_guard lock(run.mutex);
+    if (all) {
+      run.workReady.notify_all();
+    } else {
+      run.workReady.notify_one();
     }
-    if (pending.empty()) break;
-    Slot& front = pending.front();
-    {
-      std::unique_lock lock(mutex);
-      doneOne.wait(lock, [&front] { return front.done; });
+  };
+  auto sleepUntilDone = [&run, &ring, window](std::size_t i) {
+    Slot& slot = ring[i % window];
+    run.awaited.store(i);
+    if (!slot.done.load()) {
+      std::unique_lock lock(run.mutex);
+      run.slotDone.wait(lock, [&slot] { return slot.done.load(); });
+    }
+    run.awaited.store(State::kNone);
+  };
+
+  // The calling thread refills the window a batch at a time and sleeps
+  // until a batch is done: a switch for each entity would cost more than
+  // the work of many.
+  const std::size_t batch = std::max<std::size_t>(1, window / 4);
+  std::size_t next = 0;
+  bool preparing = true;
+  for (;;) {
+    if (preparing && next - finished + batch <= window) {
+      while (next - finished < window) {
+        Slot& slot = ring[next % window];
+        slot.item.emplace();
+        slot.done.store(false);
+        slot.thrown = nullptr;
+        if (!steps.prepare(next, *slot.item)) {
+          preparing = false;
+          break;
+        }
+        run.prepared.store(++next);
+        wake(false);
+        launch();
+      }
+      if (!preparing) {
+        run.ending.store(true);
+        wake(true);
+      }
+    }
+    if (finished == next) break;
+    Slot& front = ring[finished % window];
+    if (!front.done.load()) {
+      sleepUntilDone(std::min(finished + batch, next) - 1);
+      sleepUntilDone(finished);
     }
     if (front.thrown) std::rethrow_exception(front.thrown);
-    const bool more = steps.finish(finished, front.item);
-    pending.pop_front();
+    const bool more = steps.finish(finished, *front.item);
     ++finished;
     entitiesDone_.fetch_add(1, std::memory_order_relaxed);
     if (!more) break;
