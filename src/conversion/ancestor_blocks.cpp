@@ -1,6 +1,7 @@
 #include "conversion/ancestor_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/files.h"
 #include "platform/text_file.h"
@@ -42,13 +43,25 @@ std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers) {
   return out;
 }
 
-void BlocksByAncestor::Expect(std::string_view number, std::string_view umRecord) {
+void BlocksByAncestor::Format(std::string_view umRecord, Block& block) {
+  block.text.clear();
+  // The values as a reader of the file gets them back, each block afresh.
+  block.values.Clear();
+  AppendPerformanceBlock(umRecord, block.text, block.values);
+}
+
+void BlocksByAncestor::Expect(std::string_view number, std::size_t blockBytes) {
   auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
   if (added) ancestors_.push_back({std::string(number), {}, {}, 0, 0, 0});
-  ancestors_[it->second].room += formats::PerformanceBlockBytes(umRecord);
+  ancestors_[it->second].room += blockBytes;
 }
 
 void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
+  Format(umRecord, block_);
+  Add(number, block_);
+}
+
+void BlocksByAncestor::Add(std::string_view number, const Block& block) {
   if (!laid_) {
     // One buffer, sized once: no block text grows or moves.
     std::size_t at = 0;
@@ -56,26 +69,17 @@ void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
       a.at = at;
       at += a.room;
     }
-    buffer_.resize(at);
+    buffer_.Resize(at);
     laid_ = true;
   }
   const auto it = index_.find(std::string(number));
   if (it == index_.end()) return;
   Ancestor& a = ancestors_[it->second];
-  block_.clear();
-  const bool counted = maxCounted_ == 0 || a.count < maxCounted_;
-  // The values as a reader of the file gets them back, each block afresh.
-  formats::PerformanceValues values;
-  if (counted) {
-    AppendPerformanceBlock(umRecord, block_, values);
-  } else {
-    AppendPerformanceBlock(umRecord, block_);
-  }
-  if (a.blocks.size() + block_.size() > a.room) return;
-  std::copy(block_.begin(), block_.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(a.at + a.blocks.size()));
-  a.blocks = std::string_view(buffer_).substr(a.at, a.blocks.size() + block_.size());
+  if (a.blocks.size() + block.text.size() > a.room) return;
+  std::memcpy(buffer_.data() + a.at + a.blocks.size(), block.text.data(), block.text.size());
+  a.blocks = buffer_.view().substr(a.at, a.blocks.size() + block.text.size());
+  if (maxCounted_ == 0 || a.count < maxCounted_) a.sums.Add(block.values);
   ++a.count;
-  if (counted) a.sums.Add(values);
 }
 
 const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number) const {

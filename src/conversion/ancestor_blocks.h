@@ -12,6 +12,7 @@
 
 #include "conversion/dedup.h"
 #include "formats/performance_block.h"
+#include "platform/byte_buffer.h"
 #include "platform/drive.h"
 #include "platform/record_file.h"
 #include "platform/status.h"
@@ -50,10 +51,24 @@ class BlocksByAncestor {
   BlocksByAncestor(const BlocksByAncestor&) = delete;
   BlocksByAncestor& operator=(const BlocksByAncestor&) = delete;
 
-  void Expect(std::string_view number, std::string_view umRecord);
+  // A horse's block and its values as a reader of the file gets them back:
+  // a function of the record alone, so it may be made on any thread.
+  struct Block {
+    std::string text;
+    formats::PerformanceValues values;
+  };
+  static void Format(std::string_view umRecord, Block& block);
+
+  void Expect(std::string_view number, std::string_view umRecord) {
+    Expect(number, formats::PerformanceBlockBytes(umRecord));
+  }
+  // The same with the bytes of the horse's block.
+  void Expect(std::string_view number, std::size_t blockBytes);
   // A block that was not expected (the horses changed between the passes)
   // is left out.
   void Add(std::string_view number, std::string_view umRecord);
+  // The same with the horse's block made by Format.
+  void Add(std::string_view number, const Block& block);
   // The ancestor of `number`; null when no horse has it.
   const Ancestor* Find(std::string_view number) const;
   // Those expected; an ancestor none of whose blocks was added has none.
@@ -63,9 +78,30 @@ class BlocksByAncestor {
   std::int64_t maxCounted_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<Ancestor> ancestors_;
-  std::string buffer_;  // every ancestor's blocks, each in its room
+  platform::ByteBuffer buffer_;  // every ancestor's blocks, each in its room
   bool laid_ = false;
-  std::string block_;
+  Block block_;
+};
+
+// A horse of the horse file in one of the two passes: its record read in
+// list order, then, on the pool, its block measured (the first pass) or
+// made (the second).
+struct HorseBlock {
+  enum class Pass { kMeasure, kMake };
+  std::int32_t number = 0;
+  platform::Status read;
+  std::string record;
+  std::size_t bytes = 0;
+  BlocksByAncestor::Block block;
+
+  void Work(Pass pass) {
+    if (!read) return;
+    if (pass == Pass::kMeasure) {
+      bytes = formats::PerformanceBlockBytes(record);
+    } else {
+      BlocksByAncestor::Format(record, block);
+    }
+  }
 };
 
 // An emptied (or new) record file, open for writing from record 1.

@@ -1,6 +1,7 @@
 #include "conversion/dam_dam_step.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
+#include "prep/task_pool.h"
 #include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
@@ -76,6 +78,8 @@ class DamDamRun {
   const prep::FailureLog& names() const { return names_; }
 
  private:
+  std::int32_t ForEachHorse(platform::RecordFile& horses, std::int32_t count, HorseBlock::Pass pass, Status& stopped,
+                            const std::function<void(const HorseBlock&)>& take);
   // The column sums of a listed number's blocks: what its block file holds.
   PerformanceValues SumsOf(const std::string& number) const {
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
@@ -139,26 +143,17 @@ Status DamDamRun::WriteBlocks() {
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
   // Read twice: the first pass gives each number its room, the second writes
-  // the blocks in place.
+  // the blocks in place. Each pass ends at a record that cannot be read.
   Status stopped;
-  std::string record;
-  std::int32_t read = 0;
-  for (; read < horses_; ++read) {
-    if (Status s = horses->Read(read + 1, record); !s) {
-      stopped = s;
-      break;
-    }
-    const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (usable_(number)) blocks_.Expect(number, record);
-  }
-  for (std::int32_t n = 1; n <= read; ++n) {
-    if (Status s = horses->Read(n, record); !s) {
-      stopped = s;
-      break;
-    }
-    const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (usable_(number)) blocks_.Add(number, record);
-  }
+  const std::int32_t read =
+      ForEachHorse(*horses, horses_, HorseBlock::Pass::kMeasure, stopped, [this](const HorseBlock& h) {
+        const std::string_view number = FieldText(h.record, kDamDamOfHorse);
+        if (usable_(number)) blocks_.Expect(number, h.bytes);
+      });
+  ForEachHorse(*horses, read, HorseBlock::Pass::kMake, stopped, [this](const HorseBlock& h) {
+    const std::string_view number = FieldText(h.record, kDamDamOfHorse);
+    if (usable_(number)) blocks_.Add(number, h.block);
+  });
   // A listed number's file holds this run's blocks only; any other file is
   // only added to.
   for (const std::string& number : listed_) {
@@ -177,6 +172,36 @@ Status DamDamRun::WriteBlocks() {
       return wrote;
   }
   return stopped;
+}
+
+// Horses 1 to `count` read in order, each one's block measured or made on
+// the pool, and handed to `take` in order. The first record that cannot be
+// read ends the pass and sets `stopped`; returns the number of horses taken.
+std::int32_t DamDamRun::ForEachHorse(platform::RecordFile& horses, std::int32_t count, HorseBlock::Pass pass,
+                                     Status& stopped, const std::function<void(const HorseBlock&)>& take) {
+  std::int32_t next = 1, taken = 0;
+  context_.pool().ForEachEntity(prep::EntityWork<HorseBlock>{
+      .prepare =
+          [&](std::size_t, HorseBlock& h) {
+            if (next > count) return false;
+            h.read = horses.Read(next, h.record);
+            // Nothing is read after a record that cannot be.
+            next = h.read ? next + 1 : count + 1;
+            return true;
+          },
+      .work = [pass](HorseBlock& h) { h.Work(pass); },
+      .finish =
+          [&](std::size_t, HorseBlock& h) {
+            if (!h.read) {
+              stopped = h.read;
+              return false;
+            }
+            take(h);
+            ++taken;
+            return true;
+          },
+  });
+  return taken;
 }
 
 Status DamDamRun::WriteTotals() {

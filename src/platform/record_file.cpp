@@ -71,7 +71,18 @@ Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int lengt
     if (auto host = drive.Resolve(path); !host) return host.status();
     return Status::Fail("レコード長が正しくありません: " + path.Spelling());
   }
-  auto opened = drive.OpenOrCreate(path, O_RDWR | O_CLOEXEC);
+  return FromOpened(drive.OpenOrCreate(path, O_RDWR | O_CLOEXEC), path, length);
+}
+
+Result<RecordFile> RecordFile::OpenExisting(Drive& drive, const DosPath& path, int length) {
+  if (length <= 0) {
+    if (auto host = drive.Resolve(path); !host) return host.status();
+    return Status::Fail("レコード長が正しくありません: " + path.Spelling());
+  }
+  return FromOpened(drive.OpenExisting(path, O_RDWR | O_CLOEXEC), path, length);
+}
+
+Result<RecordFile> RecordFile::FromOpened(Result<Drive::Opened> opened, const DosPath& path, int length) {
   if (!opened) return opened.status();
   const int fd = opened->fd;
   if (fd < 0) return Status::Fail(OpenFailed(path.Spelling(), SystemReason(opened->error)));

@@ -24,6 +24,9 @@ class RecordFile {
   // Opens for reading and writing; a missing file is created empty (its
   // folder must exist).
   static Result<RecordFile> Open(Drive& drive, const DosPath& path, int length);
+  // The same for a file that must exist: a missing one is a failure and is
+  // not created.
+  static Result<RecordFile> OpenExisting(Drive& drive, const DosPath& path, int length);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -58,6 +61,7 @@ class RecordFile {
 
  private:
   RecordFile(int fd, int length, std::int64_t size, std::string spelling);
+  static Result<RecordFile> FromOpened(Result<Drive::Opened> opened, const DosPath& path, int length);
   Status Flush();
   // A read-ahead window: the file's bytes from `start`.
   struct Window {
