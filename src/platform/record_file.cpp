@@ -150,14 +150,14 @@ Status RecordFile::Fill(Window& window, std::int64_t start, std::size_t size) {
       pendingStart_ < start + static_cast<std::int64_t>(size)) {
     if (Status s = Flush(); !s) return s;
   }
-  window.bytes.resize(size);
+  window.bytes.Resize(size);
   window.start = start;
   std::size_t got = 0;
   if (!PreadAll(fd_, window.bytes.data(), size, start, got)) {
-    window.bytes.clear();
+    window.bytes.Resize(0);
     return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   }
-  window.bytes.resize(got);
+  window.bytes.Resize(got);
   window.used = ++useClock_;
   return Status::Ok();
 }
@@ -184,7 +184,7 @@ const RecordFile::Window* RecordFile::WindowWith(std::int64_t start) {
 void RecordFile::Forget(std::int64_t from, std::int64_t to) {
   for (Window& w : windows_) {
     if (from < w.start + static_cast<std::int64_t>(w.bytes.size()) && w.start < to) {
-      w.bytes.clear();
+      w.bytes.Resize(0);
       w.used = 0;
     }
   }
@@ -204,12 +204,17 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
   if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);
   const std::int64_t start = (n - 1) * length_;
   const auto len = static_cast<std::size_t>(length_);
-  record.assign(len, ' ');
   if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
       pendingStart_ < start + length_) {
-    if (Status s = Flush(); !s) return s;
+    if (Status s = Flush(); !s) {
+      record.assign(len, ' ');
+      return s;
+    }
   }
-  if (start >= size_) return Status::Ok();
+  if (start >= size_) {
+    record.assign(len, ' ');
+    return Status::Ok();
+  }
   const std::int64_t previous = std::exchange(lastRead_, n);
   const Window* window = WindowWith(start);
   if (window == nullptr) {
@@ -233,16 +238,23 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
       }
     }
     lastWindow_ = refilled;
-    if (Status s = Fill(windows_[refilled], from, size); !s) return s;
+    if (Status s = Fill(windows_[refilled], from, size); !s) {
+      record.assign(len, ' ');
+      return s;
+    }
     window = WindowWith(start);
   }
   if (window != nullptr) {
     windows_[lastWindow_].used = ++useClock_;
     const auto at = static_cast<std::size_t>(start - window->start);
-    std::memcpy(record.data(), window->bytes.data() + at, std::min(len, window->bytes.size() - at));
+    // Blanks only past the end of the file.
+    const std::size_t whole = std::min(len, window->bytes.size() - at);
+    record.assign(window->bytes.data() + at, whole);
+    record.append(len - whole, ' ');
     return Status::Ok();
   }
   // The file got shorter than it was when opened.
+  record.assign(len, ' ');
   std::size_t got = 0;
   if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   return Status::Ok();
@@ -272,9 +284,10 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
     if (Status s = Flush(); !s) return s;
   }
   if (pending_.empty()) pendingStart_ = start;
-  const std::size_t at = pending_.size();
-  pending_.resize(at + len, ' ');
-  std::memcpy(pending_.data() + at, record.data(), std::min(len, record.size()));
+  // Cut or padded to the length, written once.
+  const std::size_t whole = std::min(len, record.size());
+  pending_.append(record.data(), whole);
+  pending_.append(len - whole, ' ');
   Forget(start, start + length_);
   if (pending_.size() >= kPendingLimit) return Flush();
   return Status::Ok();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/drive.h"
 #include "platform/status.h"
 
@@ -65,7 +66,7 @@ class RecordFile {
   Status Flush();
   // A read-ahead window: the file's bytes from `start`.
   struct Window {
-    std::string bytes;
+    ByteBuffer bytes;  // read into, never filled first
     std::int64_t start = 0;
     std::uint64_t used = 0;
   };
