@@ -5,7 +5,9 @@
 
 #include "formats/files.h"
 #include "platform/text_file.h"
+#include "prep/task_pool.h"
 #include "records/sk.h"
+#include "records/um.h"
 
 namespace kvl::conversion {
 
@@ -16,6 +18,7 @@ using prep::KeyText;
 
 namespace {
 namespace sk = records::sk;
+namespace um = records::um;
 constexpr records::Field kOffspringKey[] = {sk::kHorseId};
 }  // namespace
 
@@ -85,6 +88,78 @@ void BlocksByAncestor::Add(std::string_view number, const Block& block) {
 const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number) const {
   const auto it = index_.find(std::string(number));
   return it == index_.end() ? nullptr : &ancestors_[it->second];
+}
+
+namespace {
+
+void Work(HorseBlock& h, HorseBlock::Pass pass) {
+  if (!h.read) return;
+  if (pass == HorseBlock::Pass::kMeasure) {
+    h.bytes = formats::PerformanceBlockBytes(h.record);
+  } else {
+    BlocksByAncestor::Format(h.record, h.block);
+  }
+}
+
+}  // namespace
+
+void ForEachHorseBlock(prep::StepContext& context, platform::RecordFile& horses, std::int32_t count,
+                       HorseBlock::Pass pass, const std::function<bool(std::int32_t)>& skip,
+                       const std::function<bool(HorseBlock&)>& take) {
+  // A run of horses is one entity: one horse is too little work to hand over.
+  constexpr std::int32_t kRun = 32;
+  constexpr auto kLength = static_cast<std::size_t>(um::kLength);
+  struct Run {
+    std::int32_t first = 0, size = 0;
+    bool whole = false;  // every record read on the pool
+    platform::ByteBuffer records;
+    std::vector<HorseBlock> horses;
+  };
+  std::int32_t next = 1;
+  prep::TaskPool& pool = context.pool();
+  pool.ForEachEntity(prep::EntityWork<Run>{
+                         .prepare =
+                             [&](std::size_t, Run& r) {
+                               if (next > count) return false;
+                               r.first = next;
+                               r.size = std::min(kRun, count - next + 1);
+                               next += r.size;
+                               return true;
+                             },
+                         .work =
+                             [&](Run& r) {
+                               r.records.Resize(static_cast<std::size_t>(r.size) * kLength);
+                               const auto got = horses.ReadRun(r.first, r.size, r.records.data());
+                               r.whole = got && *got == r.size;
+                               if (!r.whole) return;
+                               r.horses.resize(static_cast<std::size_t>(r.size));
+                               for (std::int32_t k = 0; k < r.size; ++k) {
+                                 HorseBlock& h = r.horses[static_cast<std::size_t>(k)];
+                                 h.number = r.first + k;
+                                 h.record.assign(r.records.data() + static_cast<std::size_t>(k) * kLength, kLength);
+                                 Work(h, pass);
+                               }
+                             },
+                         .finish =
+                             [&](std::size_t, Run& r) {
+                               HorseBlock alone;
+                               for (std::int32_t k = 0; k < r.size; ++k) {
+                                 const std::int32_t n = r.first + k;
+                                 if (skip && skip(n)) continue;
+                                 HorseBlock* h = &alone;
+                                 if (r.whole) {
+                                   h = &r.horses[static_cast<std::size_t>(k)];
+                                 } else {
+                                   alone.number = n;
+                                   alone.read = horses.Read(n, alone.record);
+                                   Work(alone, pass);
+                                 }
+                                 if (!take(*h)) return false;
+                               }
+                               return true;
+                             },
+                     },
+                     4 * std::size_t{pool.threads()});
 }
 
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,

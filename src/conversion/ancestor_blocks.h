@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "platform/record_file.h"
 #include "platform/status.h"
 #include "prep/sort.h"
+#include "prep/step.h"
 
 namespace kvl::conversion {
 
@@ -83,9 +85,8 @@ class BlocksByAncestor {
   Block block_;
 };
 
-// A horse of the horse file in one of the two passes: its record read in
-// list order, then, on the pool, its block measured (the first pass) or
-// made (the second).
+// A horse of the horse file in one of the two passes over it: its record,
+// and its block measured (the first pass) or made (the second).
 struct HorseBlock {
   enum class Pass { kMeasure, kMake };
   std::int32_t number = 0;
@@ -93,16 +94,16 @@ struct HorseBlock {
   std::string record;
   std::size_t bytes = 0;
   BlocksByAncestor::Block block;
-
-  void Work(Pass pass) {
-    if (!read) return;
-    if (pass == Pass::kMeasure) {
-      bytes = formats::PerformanceBlockBytes(record);
-    } else {
-      BlocksByAncestor::Format(record, block);
-    }
-  }
 };
+
+// Hands horses 1 to `count` of the horse file to `take` in file order, but
+// those `skip` (when given) passes over, each with its block measured or
+// made; `take` false ends the pass there. Runs of horses are read and their
+// blocks measured or made on the pool; a run that does not read whole is
+// read again at its turn record by record, as one thread reads it.
+void ForEachHorseBlock(prep::StepContext& context, platform::RecordFile& horses, std::int32_t count,
+                       HorseBlock::Pass pass, const std::function<bool(std::int32_t)>& skip,
+                       const std::function<bool(HorseBlock&)>& take);
 
 // An emptied (or new) record file, open for writing from record 1.
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,

@@ -78,8 +78,6 @@ class DamDamRun {
   const prep::FailureLog& names() const { return names_; }
 
  private:
-  std::int32_t ForEachHorse(platform::RecordFile& horses, std::int32_t count, HorseBlock::Pass pass, Status& stopped,
-                            const std::function<void(const HorseBlock&)>& take);
   // The column sums of a listed number's blocks: what its block file holds.
   PerformanceValues SumsOf(const std::string& number) const {
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);
@@ -145,14 +143,23 @@ Status DamDamRun::WriteBlocks() {
   // Read twice: the first pass gives each number its room, the second writes
   // the blocks in place. Each pass ends at a record that cannot be read.
   Status stopped;
-  const std::int32_t read =
-      ForEachHorse(*horses, horses_, HorseBlock::Pass::kMeasure, stopped, [this](const HorseBlock& h) {
-        const std::string_view number = FieldText(h.record, kDamDamOfHorse);
-        if (usable_(number)) blocks_.Expect(number, h.bytes);
-      });
-  ForEachHorse(*horses, read, HorseBlock::Pass::kMake, stopped, [this](const HorseBlock& h) {
+  std::int32_t read = 0;
+  auto take = [&](const HorseBlock& h, auto add) {
+    if (!h.read) {
+      stopped = h.read;
+      return false;
+    }
     const std::string_view number = FieldText(h.record, kDamDamOfHorse);
-    if (usable_(number)) blocks_.Add(number, h.block);
+    if (usable_(number)) add(number);
+    return true;
+  };
+  ForEachHorseBlock(context_, *horses, horses_, HorseBlock::Pass::kMeasure, {}, [&](HorseBlock& h) {
+    const bool more = take(h, [&](std::string_view number) { blocks_.Expect(number, h.bytes); });
+    if (more) ++read;
+    return more;
+  });
+  ForEachHorseBlock(context_, *horses, read, HorseBlock::Pass::kMake, {}, [&](HorseBlock& h) {
+    return take(h, [&](std::string_view number) { blocks_.Add(number, h.block); });
   });
   // A listed number's file holds this run's blocks only; any other file is
   // only added to.
@@ -172,36 +179,6 @@ Status DamDamRun::WriteBlocks() {
       return wrote;
   }
   return stopped;
-}
-
-// Horses 1 to `count` read in order, each one's block measured or made on
-// the pool, and handed to `take` in order. The first record that cannot be
-// read ends the pass and sets `stopped`; returns the number of horses taken.
-std::int32_t DamDamRun::ForEachHorse(platform::RecordFile& horses, std::int32_t count, HorseBlock::Pass pass,
-                                     Status& stopped, const std::function<void(const HorseBlock&)>& take) {
-  std::int32_t next = 1, taken = 0;
-  context_.pool().ForEachEntity(prep::EntityWork<HorseBlock>{
-      .prepare =
-          [&](std::size_t, HorseBlock& h) {
-            if (next > count) return false;
-            h.read = horses.Read(next, h.record);
-            // Nothing is read after a record that cannot be.
-            next = h.read ? next + 1 : count + 1;
-            return true;
-          },
-      .work = [pass](HorseBlock& h) { h.Work(pass); },
-      .finish =
-          [&](std::size_t, HorseBlock& h) {
-            if (!h.read) {
-              stopped = h.read;
-              return false;
-            }
-            take(h);
-            ++taken;
-            return true;
-          },
-  });
-  return taken;
 }
 
 Status DamDamRun::WriteTotals() {

@@ -79,39 +79,23 @@ std::int32_t GatherBlocks(prep::StepContext& context, BlocksByAncestor& blocks, 
   // Read twice: the first pass gives each sire its room, the second writes
   // the blocks in place.
   std::vector<bool> unread(static_cast<std::size_t>(count) + 1, false);
-  std::int32_t next = 1;
-  auto read = [&](HorseBlock& h) {
-    while (next <= count && unread[static_cast<std::size_t>(next)]) ++next;
-    if (next > count) return false;
-    h.number = next++;
-    h.read = horses->Read(h.number, h.record);
+  ForEachHorseBlock(context, *horses, count, HorseBlock::Pass::kMeasure, {}, [&](HorseBlock& h) {
+    failures.Note(h.read);
+    if (h.read) {
+      blocks.Expect(FieldText(h.record, kSireOfHorse), h.bytes);
+    } else {
+      unread[static_cast<std::size_t>(h.number)] = true;
+    }
     return true;
-  };
-  context.pool().ForEachEntity(prep::EntityWork<HorseBlock>{
-      .prepare = [&](std::size_t, HorseBlock& h) { return read(h); },
-      .work = [](HorseBlock& h) { h.Work(HorseBlock::Pass::kMeasure); },
-      .finish =
-          [&](std::size_t, HorseBlock& h) {
-            failures.Note(h.read);
-            if (h.read) {
-              blocks.Expect(FieldText(h.record, kSireOfHorse), h.bytes);
-            } else {
-              unread[static_cast<std::size_t>(h.number)] = true;
-            }
-            return true;
-          },
   });
-  next = 1;
-  context.pool().ForEachEntity(prep::EntityWork<HorseBlock>{
-      .prepare = [&](std::size_t, HorseBlock& h) { return read(h); },
-      .work = [](HorseBlock& h) { h.Work(HorseBlock::Pass::kMake); },
-      .finish =
-          [&](std::size_t, HorseBlock& h) {
-            failures.Note(h.read);
-            if (h.read) blocks.Add(FieldText(h.record, kSireOfHorse), h.block);
-            return true;
-          },
-  });
+  ForEachHorseBlock(
+      context, *horses, count, HorseBlock::Pass::kMake,
+      [&](std::int32_t n) { return unread[static_cast<std::size_t>(n)]; },
+      [&](HorseBlock& h) {
+        failures.Note(h.read);
+        if (h.read) blocks.Add(FieldText(h.record, kSireOfHorse), h.block);
+        return true;
+      });
   return count;
 }
 

@@ -46,7 +46,9 @@ class RecordFile {
   Status Read(std::int64_t n, std::string& record);
   // Records first to first + count - 1 into `out` (count x length bytes) in
   // one read, past the windows: for a step that orders its reads itself.
-  // The whole records read; fewer when the file ends before.
+  // The whole records read; fewer when the file ends before. With no write
+  // pending it changes nothing, so several threads may read runs at once
+  // (beside one thread's Read).
   Result<std::int64_t> ReadRun(std::int64_t first, std::int64_t count, char* out);
   // Writes `record` (cut or blank-padded to the length) as record n.
   Status Write(std::int64_t n, std::string_view record);

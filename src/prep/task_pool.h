@@ -101,6 +101,7 @@ namespace detail {
 // lock; the lock is taken only to sleep or to wake a sleeper.
 struct EntityRunState {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kMostTaken = 8;  // entities a worker takes at once
   std::mutex mutex;
   std::condition_variable workReady;     // workers: an entity prepared, or the end
   std::condition_variable slotDone;      // the calling thread: its entity done, or the last worker gone
@@ -143,14 +144,18 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
   detail::EntityRunState run;
   using State = detail::EntityRunState;
 
-  auto workLoop = [&steps, &ring, &run, window] {
+  // A worker takes several entities at once while many wait, one while few
+  // do: small entities would cost a wake-up each, and a few large ones
+  // still go to as many workers.
+  const std::size_t most = State::kMostTaken;
+  auto workLoop = [&steps, &ring, &run, window, workers = threads(), most] {
     for (;;) {
-      std::size_t i = run.taken.load();
-      bool took = false;
-      while (!took) {
+      std::size_t first = run.taken.load(), count = 0;
+      while (count == 0) {
         if (run.dropping.load()) break;
-        if (i < run.prepared.load()) {
-          took = run.taken.compare_exchange_weak(i, i + 1);
+        if (const std::size_t prepared = run.prepared.load(); first < prepared) {
+          const std::size_t n = std::clamp<std::size_t>((prepared - first) / workers, 1, most);
+          if (run.taken.compare_exchange_weak(first, first + n)) count = n;
           continue;
         }
         std::unique_lock lock(run.mutex);
@@ -160,27 +165,29 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
         });
         run.idle.fetch_sub(1);
         if (run.ending.load() && run.taken.load() >= run.prepared.load()) break;
-        i = run.taken.load();
+        first = run.taken.load();
       }
-      if (!took) break;
-      Slot& slot = ring[i % window];
-      if (steps.work) {
-        try {
-          steps.work(*slot.item);
-        } catch (...) {
-          slot.thrown = std::current_exception();
+      if (count == 0) break;
+      for (std::size_t i = first; i < first + count && !run.dropping.load(); ++i) {
+        Slot& slot = ring[i % window];
+        if (steps.work) {
+          try {
+            steps.work(*slot.item);
+          } catch (...) {
+            slot.thrown = std::current_exception();
+          }
+        }
+        slot.done.store(true);
+        if (run.awaited.load() == i) {
+          std::lock_guard lock(run.mutex);
+          run.slotDone.notify_all();
         }
       }
-      slot.done.store(true);
-      if (run.awaited.load() == i) {
-        std::lock_guard lock(run.mutex);
-        run.slotDone.notify_all();
-      }
     }
-    if (run.workers.fetch_sub(1) == 1) {
-      std::lock_guard lock(run.mutex);
-      run.slotDone.notify_all();
-    }
+    // Under the lock: the calling thread may end the run, and the state with
+    // it, as soon as it sees the count at 0.
+    std::lock_guard lock(run.mutex);
+    if (run.workers.fetch_sub(1) == 1) run.slotDone.notify_all();
   };
 
   // Whatever ends the run, no worker outlives the ring.
@@ -205,7 +212,7 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
   };
 
   auto wake = [&run](bool all) {
-    if (run.idle.load() == 0 && !all) return;
+    if (run.idle.load() == 0) return;
     std::lock_guard lock(run.mutex);
     if (all) {
       run.workReady.notify_all();
@@ -241,13 +248,12 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
           break;
         }
         run.prepared.store(++next);
-        wake(false);
+        // A sleeping worker is woken for as many as it takes at once.
+        if (next - run.taken.load() >= most) wake(false);
         launch();
       }
-      if (!preparing) {
-        run.ending.store(true);
-        wake(true);
-      }
+      if (!preparing) run.ending.store(true);
+      if (!preparing || next > run.taken.load()) wake(true);
     }
     if (finished == next) break;
     Slot& front = ring[finished % window];
