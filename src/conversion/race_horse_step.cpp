@@ -7,7 +7,6 @@
 #include "conversion/summary_texts.h"
 #include "formats/files.h"
 #include "formats/horse_summary.h"
-#include "formats/id_list.h"
 #include "formats/status_list.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
@@ -94,7 +93,8 @@ std::string HorseSummary(std::string_view horseId, const PerformanceValues& v) {
 namespace {
 
 // One horse on its way through the step: its record, read in list order,
-// its name claim settled there, and what its own files left.
+// its name claim settled there, and what its own files left; its lines of
+// the lists and its summary made beside the other horses.
 struct HorseItem {
   std::int32_t number = 0;
   std::string record;
@@ -102,7 +102,9 @@ struct HorseItem {
   bool usable = false;
   prep::FailureLog claim;  // the name claim's failure
   prep::FailureLog files;  // the block and totals files' failures
-  std::string summary;
+  bool listed = false;     // on the horse list
+  std::string listLine, statusLine, summary;
+  std::array<std::string, 2> status;  // its row of the status table
 };
 
 // The horse list, the status list and the statistics are one pass over the
@@ -219,6 +221,12 @@ void RaceHorseRun::WriteHorseFiles(HorseItem& h) {
                  files::kHorseTotalsFolder);
   }
   h.summary = HorseSummary(id, values);
+  const std::string_view deregistered = FieldText(h.record, um::kDeregisteredFlag);
+  const std::string_view races = FieldText(h.record, um::kRegisteredRaceCount);
+  h.listed = !(deregistered == "1" && races == "000");
+  if (h.listed) h.listLine = platform::ListLine().Str(id).Text();
+  h.status = {std::string(id), std::string(deregistered) + std::string(races)};
+  h.statusLine = platform::ListLine().Str(id).Str(h.status[1]).Text();
 }
 
 bool RaceHorseRun::Finish(HorseItem& h) {
@@ -226,17 +234,13 @@ bool RaceHorseRun::Finish(HorseItem& h) {
     failures_.Note(h.read);
     return false;
   }
-  const std::string_view id = FieldText(h.record, um::kHorseId);
-  const std::string_view deregistered = FieldText(h.record, um::kDeregisteredFlag);
-  const std::string_view races = FieldText(h.record, um::kRegisteredRaceCount);
-  if (deregistered == "1" && races == "000") {
+  if (!h.listed) {
     context_.LetWindowSystemWork();
   } else if (*horseList_) {
-    failures_.Note(formats::WriteId(**horseList_, id));
+    failures_.Note((*horseList_)->Write(h.listLine));
   }
-  std::string status = std::string(deregistered) + std::string(races);
-  if (*statusList_) failures_.Note((*statusList_)->WriteLine(platform::ListLine().Str(id).Str(status)));
-  form_.HorseStatusTable.push_back({std::string(id), std::move(status)});
+  if (*statusList_) failures_.Note((*statusList_)->Write(h.statusLine));
+  form_.HorseStatusTable.push_back(std::move(h.status));
   failures_.Take(h.claim);
   failures_.Take(h.files);
   if (!summaries_) OpenSummaries();

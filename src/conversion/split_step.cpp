@@ -346,42 +346,78 @@ class EntityWriter {
     FailureLog failures;
   };
 
-  // The batch's records into records_, each at its place in the batch.
+  // A run of the batch's records near each other in the source, read in
+  // one positioned read: order_[from, to).
+  struct Run {
+    std::size_t from = 0, to = 0;
+    FailureLog failures;
+  };
+
+  // The batch's records into records_, each at its place in the batch, the
+  // runs read on the pool.
   void Gather(RecordFile* source) {
     records_.Resize(batch_.size() * length_);
-    got_.assign(batch_.size(), false);
+    got_.assign(batch_.size(), 0);
     order_.clear();
     for (std::size_t i = 0; i < batch_.size(); ++i)
       if (batch_[i].record > 0) order_.push_back(static_cast<std::uint32_t>(i));
     if (source == nullptr) return;
     std::sort(order_.begin(), order_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return batch_[a].record < batch_[b].record; });
+    std::size_t at = 0;
+    prep::TaskPool& pool = context_.pool();
+    pool.ForEachEntity(
+        prep::EntityWork<Run>{
+            .prepare =
+                [&](std::size_t, Run& run) {
+                  if (at == order_.size()) return false;
+                  run.from = at;
+                  run.to = at = RunEnd(at);
+                  return true;
+                },
+            .work = [&](Run& run) { ReadRun(*source, run); },
+            .finish =
+                [&](std::size_t, Run& run) {
+                  failures_.Take(run.failures);
+                  return true;
+                },
+        },
+        2 * std::size_t{pool.threads()});
+  }
+
+  // The end of the run that begins at order_[i].
+  std::size_t RunEnd(std::size_t i) const {
     const auto length = static_cast<std::int64_t>(length_);
-    for (std::size_t i = 0; i < order_.size();) {
-      const std::int32_t first = batch_[order_[i]].record;
-      std::size_t j = i + 1;
-      while (j < order_.size()) {
-        const std::int32_t next = batch_[order_[j]].record;
-        const std::int32_t last = batch_[order_[j - 1]].record;
-        if ((next - last - 1) * length > kGapBytes || (next - first + 1) * length > kRunBytes) break;
-        ++j;
-      }
+    const std::int32_t first = batch_[order_[i]].record;
+    std::size_t j = i + 1;
+    while (j < order_.size()) {
+      const std::int32_t next = batch_[order_[j]].record;
       const std::int32_t last = batch_[order_[j - 1]].record;
-      run_.Resize(static_cast<std::size_t>(last - first + 1) * length_);
-      auto read = source->ReadRun(first, last - first + 1, run_.data());
-      if (!read) {
-        failures_.Note(read.status());
-      } else if (first + *read <= last) {
-        failures_.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
-      }
-      const std::int64_t whole = read ? *read : 0;
-      for (; i < j; ++i) {
-        const std::uint32_t k = order_[i];
-        const std::int64_t r = batch_[k].record - first;
-        if (r >= whole) continue;
-        std::memcpy(records_.data() + k * length_, run_.data() + static_cast<std::size_t>(r) * length_, length_);
-        got_[k] = true;
-      }
+      if ((next - last - 1) * length > kGapBytes || (next - first + 1) * length > kRunBytes) break;
+      ++j;
+    }
+    return j;
+  }
+
+  void ReadRun(RecordFile& source, Run& run) {
+    // Each thread reads its runs through a buffer of its own.
+    static thread_local platform::ByteBuffer bytes;
+    const std::int32_t first = batch_[order_[run.from]].record;
+    const std::int32_t last = batch_[order_[run.to - 1]].record;
+    bytes.Resize(static_cast<std::size_t>(last - first + 1) * length_);
+    auto read = source.ReadRun(first, last - first + 1, bytes.data());
+    if (!read) {
+      run.failures.Note(read.status());
+    } else if (first + *read <= last) {
+      run.failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
+    }
+    const std::int64_t whole = read ? *read : 0;
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      const std::uint32_t k = order_[i];
+      const std::int64_t r = batch_[k].record - first;
+      if (r >= whole) continue;
+      std::memcpy(records_.data() + k * length_, bytes.data() + static_cast<std::size_t>(r) * length_, length_);
+      got_[k] = 1;
     }
   }
 
@@ -461,8 +497,7 @@ class EntityWriter {
   std::vector<Wanted> batch_;
   std::vector<std::uint32_t> order_;  // the batch's records in source order
   platform::ByteBuffer records_;
-  std::vector<bool> got_;
-  platform::ByteBuffer run_;
+  std::vector<char> got_;   // a byte each: the runs set theirs side by side
   std::int32_t open_ = -1;  // the file whose records run on into the next batch
   Output carried_;
 };
@@ -533,12 +568,27 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
     if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
+  // The source a few megabytes at a time, each in one read; a part that does
+  // not read whole is read again record by record.
+  const auto length = static_cast<std::size_t>(row.recordLength);
+  const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
+  platform::ByteBuffer part;
   std::string record;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    const Status read = source->Read(i, record);
-    failures.Note(read);
-    if (read) builder.Take(i, record);
-    context.LetWindowSystemWork();
+  for (std::int32_t first = 1; first <= count; first += perPart) {
+    const std::int32_t n = std::min(perPart, count - first + 1);
+    part.Resize(static_cast<std::size_t>(n) * length);
+    const auto got = source->ReadRun(first, n, part.data());
+    const bool whole = got && *got == n;
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (whole) {
+        builder.Take(first + k, part.view().substr(static_cast<std::size_t>(k) * length, length));
+      } else {
+        const Status read = source->Read(first + k, record);
+        failures.Note(read);
+        if (read) builder.Take(first + k, record);
+      }
+      context.LetWindowSystemWork();
+    }
   }
 
   EntityWriter writer(context, row, failures);
