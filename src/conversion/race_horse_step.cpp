@@ -171,7 +171,7 @@ void RaceHorseRun::OpenOutputs() {
 }
 
 void RaceHorseRun::OpenHorses() {
-  horses_.emplace(platform::RecordFile::Open(drive_, DosPath(files::kUmNew), um::kLength));
+  horses_.emplace(platform::RecordFile::OpenToRead(drive_, DosPath(files::kUmNew), um::kLength));
   failures_.Note(horses_->status());
   auto& table = form_.HorseStatusTable;
   if (*horses_) {

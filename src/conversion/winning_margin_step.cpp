@@ -51,7 +51,7 @@ Status ScanRuns(platform::RecordFile& file) {
 // One horse as the one thread scans it: opening creates a missing file
 // empty.
 Status ScanHorse(platform::Drive& drive, const std::string& id) {
-  auto file = platform::RecordFile::Open(drive, DosPath(files::kExFolder, files::ExFileName(id)), ms::kExLength);
+  auto file = platform::RecordFile::OpenToRead(drive, DosPath(files::kExFolder, files::ExFileName(id)), ms::kExLength);
   if (!file) return file.status();
   return ScanRuns(*file);
 }
@@ -78,7 +78,7 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
           },
       .work =
           [&](Horse& h) {
-            auto file = platform::RecordFile::OpenExisting(
+            auto file = platform::RecordFile::OpenExistingToRead(
                 context.drive, DosPath(files::kExFolder, files::ExFileName(*h.id)), ms::kExLength);
             h.scanned = file && ScanRuns(*file);
           },

@@ -24,7 +24,8 @@ TEST(SystemReason, NamesTheCommonErrorsInJapanese) {
       {EACCES, "アクセスが拒否されました"}, {EPERM, "アクセスが拒否されました"},
       {ENOSPC, "ディスクの空きがありません"}, {EDQUOT, "ディスクの空きがありません"},
       {EISDIR, "フォルダです"},             {ENOENT, "ありません"},
-      {EIO, "入出力エラー"},                {EFBIG, "エラー番号 27"},
+      {EIO, "入出力エラー"},                {EFBIG, "ファイルが大きすぎます"},
+      {ELOOP, "リンクです"},                {EXDEV, "エラー番号 18"},
   };
   for (const auto& c : cases) EXPECT_EQ(SystemReason(c.error), c.reason) << c.error;
 }
@@ -50,19 +51,6 @@ TEST(LineForms, ReadAsTheMessagesSayThem) {
   EXPECT_EQ(ReadFailed("C:\\A.dat", "フォルダです"), "読めませんでした: C:\\A.dat（フォルダです）");
   EXPECT_EQ(UnusableName(std::string("77AB\0" "1", 6)), "ファイル名にできません: 77AB\\x001");
   EXPECT_EQ(SameFileName("77ab0001", "77AB0001"), "同じファイル名になります: 77ab0001（77AB0001 と同じ）");
-}
-
-TEST(FirstLines, AWindowShowsTwentyLinesAndHowManyMore) {
-  auto lines = [](int n, bool finalEnd) {
-    std::string text;
-    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + (i < n || finalEnd ? "\n" : "");
-    return text;
-  };
-  EXPECT_EQ(FirstLines(lines(20, false), 20), lines(20, false));
-  EXPECT_EQ(FirstLines(lines(20, true), 20), lines(20, true));
-  EXPECT_EQ(FirstLines(lines(21, false), 20), lines(20, true) + "ほか 1 件");
-  EXPECT_EQ(FirstLines(lines(25, true), 20), lines(20, true) + "ほか 5 件");
-  EXPECT_EQ(FirstLines("one line", 20), "one line");
 }
 
 TEST(CheckTableSize, ACountBeyondWhatTheStepHoldsIsAFailure) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "category/category_fixture.h"
+#include "support/lines.h"
 #include "support/program_run.h"
 
 namespace kvl::category {
@@ -32,10 +33,11 @@ TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory)
   WriteEmptyModels(data);
   data.Write("SIBAITEM201401N2018.dat",
              FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Y"}}));
+  data.Write("SHOGITEM201401N2018.dat", "");
   const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const auto lines = Lines(r.out);
+  const auto lines = Lines(r.out, "\n");
   ASSERT_EQ(lines.size(), 4u) << r.out;
   const std::string head = "芝IC\t(1)年場回日ト\t(1)n\t(2)頭数馬番\t(2)n\t", tail = "\t(30)前々走馬体重増減\t(30)n";
   EXPECT_TRUE(lines[0].starts_with(head)) << lines[0];
