@@ -227,12 +227,17 @@ class Drive {
   static bool Listed(const Folder& folder, const std::string& name);                // held
   static const std::string* FirstListed(const Folder& folder, const std::string& name);  // held
 
+  // Steps reach the drive from several threads; the recorder sees one call
+  // at a time.
   void Record(const DosPath& path, Access access) {
-    if (recorder_) recorder_(path, access);
+    if (!recorder_) return;
+    std::lock_guard lock(recorderMutex_);
+    recorder_(path, access);
   }
 
   std::filesystem::path root_;
   Recorder recorder_;
+  std::mutex recorderMutex_;
   // Guards the two maps, never taken after a folder's lock; a Folder stays
   // in place until DropReplacedFolders.
   std::shared_mutex mutex_;
