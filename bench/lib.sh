@@ -79,14 +79,20 @@ bench_plain() {
   printf -v "${name}_wall" '%.3f' "$best"
 }
 
-# bench_load: the machine's load without the benchmark's own: the threads
-# ready to run, other than the shell asking, over half a second. The load
-# average counts what the benchmark itself ran just before.
+# bench_load: the machine's load beside the benchmark: the threads of
+# other programs ready to run at the benchmark's priority or above (a build
+# run with nice takes little from it), averaged over half a second. The
+# load average would count what the benchmark itself ran just before.
 bench_load() {
-  local i key n sum=0
+  local i sum=0 n mine
+  mine=$(nice)
   for ((i = 0; i < 5; i++)); do
-    while read -r key n; do [ "$key" = procs_running ] && break; done </proc/stat
-    sum=$((sum + n - 1))
+    # The counting itself runs at the lowest priority, so it is not counted.
+    # shellcheck disable=SC2016
+    n=$(nice -n 19 sh -c 'cat /proc/[0-9]*/task/[0-9]*/stat 2>/dev/null | awk -v mine="$1" '"'"'
+      { s = $0; sub(/^.*\) /, "", s); split(s, f, " "); if (f[1] == "R" && f[17] <= mine) n++ }
+      END { print n + 0 }'"'"'' _ "$mine")
+    sum=$((sum + n))
     sleep 0.1
   done
   awk -v s="$sum" 'BEGIN { printf "%.1f", s / 5 }'
@@ -96,12 +102,12 @@ bench_load() {
 bench_loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # bench_calm: waits until bench_load is at most BENCH_LOAD_LIMIT (default 2),
-# for about BENCH_LOAD_WAIT seconds at most (default 30); prints the last
+# for about BENCH_LOAD_WAIT seconds at most (default 10); prints the last
 # load seen.
 bench_calm() {
   local load waited=0
   while load=$(bench_load) && awk -v l="$load" -v m="${BENCH_LOAD_LIMIT:-2}" 'BEGIN { exit !(l > m) }' &&
-    [ "$waited" -lt "${BENCH_LOAD_WAIT:-30}" ]; do
+    [ "$waited" -lt "${BENCH_LOAD_WAIT:-10}" ]; do
     sleep 0.5
     waited=$((waited + 1))
   done

@@ -188,9 +188,10 @@ steps_files() {
 
 # steps_trace_side SIDE: the untimed pass: a fresh drive, every step of the
 # table in order under strace, each one's reads, calls, writes and rules
-# kept as $steps_traces/KEY.{reads,calls,wrote,rules,log}; then the category
-# form opened alone (KEY category_form); the drive is removed after. A step
-# that read a file it also wrote is marked KEY.once: it is never repeated.
+# kept as $steps_traces/KEY.{reads,calls,wrote,rules,log}, and as KEY.kept
+# the files it changed that were there before it; then the category form
+# opened alone (KEY category_form); the drive is removed after. A step that
+# read a file it also wrote is marked KEY.once: it is never run again.
 steps_trace_side() {
   local side=$1 line drive dir=$steps_traces
   rm -rf "$dir"
@@ -201,16 +202,18 @@ steps_trace_side() {
     steps_parse "$line"
     [ "$line" != "category |" ] || steps_key=category_form
     [ -z "$(steps_missing)" ] || continue
+    (cd "$drive" && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$dir/before"
     steps_mark
     bench_trace "$drive" "$dir/$steps_key" "$BENCH_BIN/kvlprep" --headless --drive-c "$drive" "${steps_words[@]}" || true
     steps_changed "$drive" "$dir/$steps_key.changed"
     cut -d' ' -f3 "$dir/$steps_key.changed" >"$dir/$steps_key.wrote"
+    LC_ALL=C comm -12 "$dir/before" "$dir/$steps_key.wrote" >"$dir/$steps_key.kept"
     steps_learn "$dir/$steps_key.reads" "$drive" "$dir/$steps_key.changed" "$dir/$steps_key.rules"
     if [ -n "$(LC_ALL=C comm -12 <(LC_ALL=C sort "$dir/$steps_key.reads") "$dir/$steps_key.wrote")" ]; then
       touch "$dir/$steps_key.once"
     fi
   done
-  rm -rf "$drive"
+  rm -rf "$drive" "$dir/before"
 }
 
 # steps_missing: the step's words that kvlprep --help does not list.
@@ -227,19 +230,31 @@ steps_set() { printf -v "$1" '%s' "$2"; }
 
 # steps_run SIDE: runs the parsed step on the side's drive, again (at most
 # BENCH_LOAD_TRIES more times, default 2) while the machine's load at its
-# start (bench_load) was above BENCH_LOAD_LIMIT, after removing the files it
-# made; keeps the fastest run. Then its references. Sets
-# s_<KEY>_<SIDE>_{wall,cpu,peak_kb,status,load,runs}, the plain
+# start (bench_load) was above BENCH_LOAD_LIMIT (default 2), each time on
+# the drive as the first run found it: the files it made are removed and
+# those it changed put back; keeps the fastest run. Then its references.
+# Sets s_<KEY>_<SIDE>_{wall,cpu,peak_kb,status,load,runs}, the plain
 # _{r1,w1,rn,wn}_wall, the cp _{in,out,ref}_wall, _in and _out ("FILES
 # BYTES"), and returns 1 when the step read, wrote and said nothing.
 steps_run() {
-  local side=$1 drive=${steps_drive[$1]} status trace=$steps_traces/$steps_key load runs=0 var
-  local ref=$KVL_BENCH_DIR/steps-ref name=s_${steps_key}_${side} try=s_try
+  local side=$1 drive=${steps_drive[$1]} status trace=$steps_traces/$steps_key load runs=0 var loaded
+  local ref=$KVL_BENCH_DIR/steps-ref name=s_${steps_key}_${side} try=s_try kept=$KVL_BENCH_DIR/steps-kept
   local changed=$KVL_BENCH_DIR/steps.changed reads=$KVL_BENCH_DIR/$name.reads wrote=$KVL_BENCH_DIR/steps.out
   for var in wall cpu peak_kb in_wall out_wall ref_wall r1_wall w1_wall rn_wall wn_wall; do steps_set "${name}_$var" 0; done
   steps_set "${name}_wall" ""
+  rm -rf "$kept"
   while :; do
     if [ "$runs" -eq 0 ]; then load=$(bench_load); else load=$(bench_calm); fi
+    loaded=0
+    if awk -v l="$load" -v m="${BENCH_LOAD_LIMIT:-2}" 'BEGIN { exit !(l > m) }' && [ "$runs" -lt "${BENCH_LOAD_TRIES:-2}" ] &&
+      [ ! -e "$trace.once" ]; then
+      loaded=1
+      # What the step changes of earlier files, kept for the next run.
+      if [ "$runs" -eq 0 ] && [ -s "$trace.kept" ]; then
+        mkdir -p "$kept"
+        (cd "$drive" && tr '\n' '\0' <"$trace.kept" | xargs -0 -r cp --parents -t "$kept" 2>/dev/null) || true
+      fi
+    fi
     steps_mark
     status=0
     bench_measure "$try" "$BENCH_BIN/kvlprep" --headless --drive-c "$drive" "${steps_words[@]}" || status=$?
@@ -255,13 +270,12 @@ steps_run() {
       cp "$KVL_BENCH_DIR/$try.log" "$KVL_BENCH_DIR/$name.log"
     fi
     steps_changed "$drive" "$changed"
-    if [ "$runs" -gt "${BENCH_LOAD_TRIES:-2}" ] || [ -e "$trace.once" ] ||
-      ! awk -v l="$load" -v m="${BENCH_LOAD_LIMIT:-2}" 'BEGIN { exit !(l > m) }'; then
-      break
-    fi
+    [ "$loaded" -eq 1 ] || break
     # The next run finds the drive as this one did.
     (cd "$drive" && awk '$1 == "c" { printf "%s%c", $3, 0 }' "$changed" | xargs -0 -r rm -f --)
+    [ ! -d "$kept" ] || cp -r "$kept/." "$drive/"
   done
+  rm -rf "$kept"
   steps_set "${name}_runs" "$runs"
   awk '{ print $2, $3 }' "$changed" >"$wrote.sized"
   cut -d' ' -f2 "$wrote.sized" >"$wrote"
@@ -385,7 +399,7 @@ for side in "${steps_sides[@]}"; do
 done
 bench_note "02 steps" "each step at the run's size and at 1/8; then, on the same drive, its plain reference on 1 and on $BENCH_THREADS threads"
 bench_note "" "(r: plain reader of what it read, w: plain writer of what it wrote) and cp (in: cp of what it read, out: cp -r"
-bench_note "" "of a copy of what it wrote); load: threads ready to run beside the benchmark's as the step started"
+bench_note "" "of a copy of what it wrote); load: other programs' threads ready to run at the benchmark's priority as it started"
 if [ "$steps_traced" = 1 ]; then
   bench_note "" "what each step read and its system calls: an untimed pass of the chain at ${steps_scale[eighth]} under strace -f"
   steps_trace_side eighth
