@@ -33,18 +33,14 @@ category=(category Option1 Text1=201401 extract setup-turf Option2 Text1=201401 
   Option3 Text1=201401 extract setup-jumps)
 # Then each surface's categories, category and regression files.
 category+=(cat-turf cat-dirt cat-jumps)
-available=$("$build/kvlprep" --help)
-words=()
-for w in "${steps[@]}"; do
-  # Steps not built yet are left out.
-  case $w in
-    expd | calc | show | List1=*) grep -q FormKVLQM7DEXPDSETUP2019 <<<"$available" || continue ;;
-  esac
-  if grep -qE "(^| )${w%%=*}( |$)" <<<"$available"; then words+=("$w"); fi
-done
-if grep -q FormCATEGORYSETUP2019 <<<"$available"; then words+=("${category[@]}"); fi
+words=("${steps[@]}" "${category[@]}")
 echo "kvlprep ${words[*]}"
 "$build/kvlprep" --headless --drive-c "$work/drive_c" "${words[@]}" >"$work/kvlprep.out" || status=$?
+# An unknown word: kvlprep said which and ran nothing, so there is nothing to sum up.
+if [ "${status:-0}" -eq 2 ]; then
+  echo "main: kvlprep refused a word of the main job (status 2)" >&2
+  exit 2
+fi
 grep -v $'\t' "$work/kvlprep.out" || true
 if grep -q $'\t' "$work/kvlprep.out"; then
   echo "-- the first listed horse's expanded records (first rows and columns of the grid):"

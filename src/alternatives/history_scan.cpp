@@ -18,12 +18,13 @@ namespace ex = formats::ex;
 bool IsTop3(std::string_view arrival) { return arrival == "01" || arrival == "02" || arrival == "03"; }
 bool IsTop2(std::string_view arrival) { return arrival == "01" || arrival == "02"; }
 
-// Classes by the track number: 0 .. 22 turf, 23 .. 49 dirt, any other jumps.
-enum SurfaceClass { kTurf = 0, kDirt = 1, kJumps = 2 };
+// The scans' own track classes, not the category form's surfaces. By the
+// track number: 0 .. 22 turf, 23 .. 49 dirt, any other jumps.
+enum TrackClass { kTurfTracks = 0, kDirtTracks = 1, kOtherTracks = 2 };
 std::optional<int> ClassByNumber(const Runs& r) {
   const auto n = platform::ToInt16(r[ex::kTrackCode]);
   if (!n) return std::nullopt;
-  return *n >= 0 && *n <= 22 ? kTurf : *n >= 23 && *n <= 49 ? kDirt : kJumps;
+  return *n >= 0 && *n <= 22 ? kTurfTracks : *n >= 23 && *n <= 49 ? kDirtTracks : kOtherTracks;
 }
 
 // Classes by the TrackCode text: "00" .. "21" turf, "23" .. "49" dirt, any
@@ -33,7 +34,7 @@ bool DirtText(std::string_view t) { return Between(t, "23", "49"); }
 bool DirtPick(std::string_view t) { return Between(t, "22", "49"); }
 std::optional<int> ClassByText(const Runs& r) {
   const std::string_view t = r[ex::kTrackCode];
-  return TurfText(t) ? kTurf : DirtText(t) ? kDirt : kJumps;
+  return TurfText(t) ? kTurfTracks : DirtText(t) ? kDirtTracks : kOtherTracks;
 }
 
 // Five classes: turf up to 1600 m and above, dirt below 1600 m and from 1600 m.
@@ -55,7 +56,7 @@ std::optional<ClassSet> OwnClass(const Runs& r) {
   return ClassSet{1} << *k;
 }
 // A first run marks both distance classes of its surface.
-std::optional<ClassSet> SurfaceClasses(const Runs& r) {
+std::optional<ClassSet> BothDistanceClasses(const Runs& r) {
   const std::string_view t = r[ex::kTrackCode];
   if (TurfText(t)) return (1u << kTurfShort) | (1u << kTurfLong);
   if (DirtText(t)) return (1u << kDirtShort) | (1u << kDirtLong);
@@ -76,7 +77,7 @@ struct RateScan {
 constexpr RateScan kTop3By25{3, ClassByNumber, OwnClass<ClassByNumber>, IsTop3, 25, 20, 2};
 constexpr RateScan kTop2By10{3, ClassByText, OwnClass<ClassByText>, IsTop2, 10, 5, 1};
 constexpr RateScan kTop3By10{3, ClassByText, OwnClass<ClassByText>, IsTop3, 10, 9, 1};
-constexpr RateScan kTop3ByDistance{5, ClassByDistance, SurfaceClasses, IsTop3, 10, 9, 1};
+constexpr RateScan kTop3ByDistance{5, ClassByDistance, BothDistanceClasses, IsTop3, 10, 9, 1};
 
 using RateTexts = std::array<std::string, 5>;
 
@@ -127,8 +128,9 @@ Code Top3RateByTrackNumber(FactorContext& context) {
   if (!texts) return std::nullopt;
   const auto own = ClassByNumber(runs);
   if (!own) return std::nullopt;
-  const bool rated = (*texts)[*own == kDirt ? kTurf : kDirt] != "00";
-  const bool flag = mark == Mark::kOtherSurfaceRated || (mark == Mark::kZeroOnJumps && *own != kJumps) ? rated : false;
+  const bool rated = (*texts)[*own == kDirtTracks ? kTurfTracks : kDirtTracks] != "00";
+  const bool flag =
+      mark == Mark::kOtherSurfaceRated || (mark == Mark::kZeroOnJumps && *own != kOtherTracks) ? rated : false;
   return (*texts)[*own] + (flag ? "1" : "0");
 }
 
@@ -147,8 +149,8 @@ Code Factor17Top2Rate(FactorContext& context) {
   const auto r = ScanRates(runs, kTop2By10);
   if (!r) return std::nullopt;
   const std::string_view t = runs[ex::kTrackCode];
-  if (TurfText(t)) return "0" + (*r)[kTurf] + Band((*r)[kDirt]);
-  if (DirtPick(t)) return "0" + (*r)[kDirt] + Band((*r)[kTurf]);
+  if (TurfText(t)) return "0" + (*r)[kTurfTracks] + Band((*r)[kDirtTracks]);
+  if (DirtPick(t)) return "0" + (*r)[kDirtTracks] + Band((*r)[kTurfTracks]);
   return std::string(runs[ex::kRaceSymbolCode]) + "0";
 }
 
@@ -157,9 +159,9 @@ Code Factor17Top3RateBySurface(FactorContext& context) {
   const auto r = ScanRates(runs, kTop3By10);
   if (!r) return std::nullopt;
   const std::string_view t = runs[ex::kTrackCode];
-  if (TurfText(t)) return (*r)[kTurf] + (*r)[kDirt];
-  if (DirtPick(t)) return (*r)[kDirt] + (*r)[kTurf];
-  return (*r)[kTurf] + (*r)[kDirt] + (*r)[kJumps];
+  if (TurfText(t)) return (*r)[kTurfTracks] + (*r)[kDirtTracks];
+  if (DirtPick(t)) return (*r)[kDirtTracks] + (*r)[kTurfTracks];
+  return (*r)[kTurfTracks] + (*r)[kDirtTracks] + (*r)[kOtherTracks];
 }
 
 Code Factor17Top3RateByDistance(FactorContext& context) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "alternatives/female_line.h"
+#include "alternatives/female_line_codes.h"
 #include "alternatives/shapes.h"
 #include "factors/race_entry_factors.h"
 #include "platform/convert.h"

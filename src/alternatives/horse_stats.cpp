@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "alternatives/stats_frame.h"
+#include "alternatives/shapes.h"
 #include "factors/rules.h"
 #include "platform/convert.h"
 
@@ -14,14 +14,16 @@ namespace kvl::alternatives {
 namespace {
 
 namespace ex = formats::ex;
+namespace horse_summary = formats::horse_summary;
+namespace offspring_stats = formats::offspring_stats;
 using platform::DecimalText;
 
 constexpr std::string_view kUnknownHorse[] = {"0000000000", "          "};
 constexpr std::string_view kBlankHorse[] = {"          "};
-constexpr StatsKey kActive{StatsSource::kActiveHorse, ex::kHorseId, kUnknownHorse};
-constexpr StatsKey kActiveNamed{StatsSource::kActiveHorse, ex::kHorseId, kBlankHorse};
-constexpr StatsKey kEvery{StatsSource::kHorse, ex::kHorseId, kUnknownHorse};
-constexpr StatsKey kEveryNamed{StatsSource::kHorse, ex::kHorseId, kBlankHorse};
+constexpr StatsKey kActive{StatsFile::kActiveHorse, ex::kHorseId, kUnknownHorse};
+constexpr StatsKey kActiveNamed{StatsFile::kActiveHorse, ex::kHorseId, kBlankHorse};
+constexpr StatsKey kEvery{StatsFile::kHorse, ex::kHorseId, kUnknownHorse};
+constexpr StatsKey kEveryNamed{StatsFile::kHorse, ex::kHorseId, kBlankHorse};
 
 bool Flat(std::int16_t track) { return track >= 0 && track <= 49; }
 
@@ -50,28 +52,30 @@ int TrackElement(std::int16_t t) {
 // "1" (the horse's) or "2" (the sire's) and the percent of the element of
 // the track from a record found by `key`; "10" without one.
 Code ByTrack(FactorContext& context, const StatsKey& key, std::string_view prefix, Field (*rate)(int)) {
-  const auto m = LookUpOnTrack(context, key);
+  std::string record;
+  const auto m = LookUpOnTrack(context, key, record);
   if (!m) return std::nullopt;
   if (!m->found()) return "10";
-  return std::string(prefix) + Percent(Of(m->record, rate(TrackElement(m->track))));
+  return std::string(prefix) + Percent(FieldText(record, rate(TrackElement(m->track))));
 }
 
 }  // namespace
 
 Code Factor08OwnDistance(FactorContext& context) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kActive);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kActive, record);
   if (!m) return std::nullopt;
-  if (m->looked == Looked::kSkipped) return SkippedHorse(context);
+  if (m->looked == StatsMatch::kSkipped) return SkippedHorse(context);
   std::string value = "10";
   if (m->found() && Flat(m->track)) {
     const auto d = platform::ToInt16(runs[ex::kDistance]);
     if (!d) return std::nullopt;
     const int band = *d >= 0 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2200 ? 1 : 2;
     const int first = m->track <= 22 ? 19 : 22;
-    value = RateClassText(DecimalText(band + 1), Of(m->record, horse_summary::Top3Rate(first + band)));
+    value = RateClassText(DecimalText(band + 1), FieldText(record, horse_summary::Top3Rate(first + band)));
   } else if (m->found()) {
-    value = RateClassText("1", Of(m->record, horse_summary::Top3Rate(6)));
+    value = RateClassText("1", FieldText(record, horse_summary::Top3Rate(6)));
   }
   return value == "20" || value == "30" ? "10" : value;
 }
@@ -84,22 +88,23 @@ Code Factor08OwnGoing(FactorContext& context) {
   std::string record;
   const auto looked = LookUp(context, Flat(*track) ? kActiveNamed : kEveryNamed, record);
   if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "10";
+  if (*looked != StatsMatch::kFound) return "10";
   const bool dirt = *track >= 23 && *track <= 49;
   const int first = *track >= 0 && *track <= 22 ? 7 : dirt ? 11 : 15;
   static constexpr TextStep kGoings[] = {Is("0", "1"), Is("1", "1"), Is("2", "2"), Is("3", "3"), Is("4", "4")};
   const std::string_view digit = TextLadder(kGoings, runs[dirt ? ex::kDirtGoingCode : ex::kTurfGoingCode], "");
   if (digit.empty()) return "10";
-  return std::string(digit) + Percent(Of(record, horse_summary::Top3Rate(first + (digit[0] - '1'))));
+  return std::string(digit) + Percent(FieldText(record, horse_summary::Top3Rate(first + (digit[0] - '1'))));
 }
 
 Code Factor08OwnRecord(FactorContext& context) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kActive);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kActive, record);
   if (!m) return std::nullopt;
-  if (m->looked == Looked::kSkipped) return SkippedHorse(context);
+  if (m->looked == StatsMatch::kSkipped) return SkippedHorse(context);
   if (!m->found()) return "10";
-  return RateClassText("1", Of(m->record, Flat(m->track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
+  return RateClassText("1", FieldText(record, Flat(m->track) ? horse_summary::kTop3RateAll : horse_summary::Top3Rate(6)));
 }
 
 Code Factor17OwnByTrack(FactorContext& context) {
@@ -112,7 +117,7 @@ Code Factor17Chain(FactorContext& context) {
   const Code own = ByTrack(context, kActiveNamed, "1", horse_summary::Top3Rate);
   if (!own || *own != "10") return own;
   static constexpr std::string_view kUnknownSire[] = {"00000000"};
-  static constexpr StatsKey kSire{StatsSource::kSire, ex::BlockBreedingNumber(0), kUnknownSire};
+  static constexpr StatsKey kSire{StatsFile::kSire, ex::BlockBreedingNumber(0), kUnknownSire};
   return ByTrack(context, kSire, "2", offspring_stats::Top3Rate);
 }
 
@@ -125,7 +130,7 @@ Code Factor17Own(FactorContext& context) {
     std::string record;
     const auto looked = LookUp(context, Flat(*track) ? kActiveNamed : kEveryNamed, record);
     if (!looked) return std::nullopt;
-    if (*looked == Looked::kFound) value = "1" + Percent(Of(record, horse_summary::kTop3RateAll));
+    if (*looked == StatsMatch::kFound) value = "1" + Percent(FieldText(record, horse_summary::kTop3RateAll));
   }
   if (runs[ex::kAgeConditionYoungest] == "701") value = "10";
   static constexpr IntStep kCap[] = {{117, std::numeric_limits<std::int64_t>::max(), "116"}};
@@ -134,13 +139,14 @@ Code Factor17Own(FactorContext& context) {
 
 Code Factor05OwnPrizeLog(FactorContext& context) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kEvery);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kEvery, record);
   if (!m) return std::nullopt;
   if (!m->found()) return "10";
   const bool jumps = !Flat(m->track);
-  const double s = platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
+  const double s = platform::ValueOf(FieldText(record, jumps ? horse_summary::kJumpStarts : horse_summary::kCentralStarts));
   const double p =
-      platform::ValueOf(Of(m->record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
+      platform::ValueOf(FieldText(record, jumps ? horse_summary::kJumpMainPrizeTotal : horse_summary::kFlatMainPrizeTotal));
   if (s == 0 || p == 0) return "00";
   const auto log = factors::TenLog(p);
   if (!log) return std::nullopt;

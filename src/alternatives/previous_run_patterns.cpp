@@ -13,13 +13,14 @@ namespace {
 
 namespace ex = formats::ex;
 
-constexpr std::array kSurfaces = {Range("10", "22", "1"), Range("23", "29", "2")};
+// The patterns' own track digit: "10" .. "22" turf, "23" .. "29" dirt, "3" otherwise.
+constexpr std::array kTrackDigits = {Range("10", "22", "1"), Range("23", "29", "2")};
 
-std::string SurfaceDigit(const Runs& run) { return std::string(TextLadder(kSurfaces, run[ex::kTrackCode], "3")); }
+std::string TrackDigit(const Runs& run) { return std::string(TextLadder(kTrackDigits, run[ex::kTrackCode], "3")); }
 
 // Good going ("1") against the rest; on dirt "1" to "3" count as good.
 std::string GoingClass(const Runs& run) {
-  if (SurfaceDigit(run) == "2") return Between(run[ex::kDirtGoingCode], "1", "3") ? "1" : "2";
+  if (TrackDigit(run) == "2") return Between(run[ex::kDirtGoingCode], "1", "3") ? "1" : "2";
   return run[ex::kTurfGoingCode] == "1" ? "1" : "2";
 }
 
@@ -41,12 +42,12 @@ constexpr std::array kPatternFinish = {Range("01", "03", "1"), Range("04", "06",
 
 Code Factor03RacePattern(FactorContext& context) {
   Runs run(context);
-  const std::string s1 = SurfaceDigit(run);
+  const std::string s1 = TrackDigit(run);
   const std::string g1 = GoingClass(run);
   if (run.number() == 1) return s1 + "00000000";
   const std::string d1(run[ex::kDistance]);
   run.Read(run.number() - 1);
-  std::string s2 = SurfaceDigit(run);
+  std::string s2 = TrackDigit(run);
   const std::string g2 = GoingClass(run);
   const std::string_view d2 = run[ex::kDistance];
   std::string_view finish = run[ex::kArrivalOrder];
@@ -69,11 +70,11 @@ constexpr std::array kOrderBands = {Is("00", "0"), Range("01", "03", "1")};
 
 Code Factor03original(FactorContext& context) {
   Runs run(context);
-  const std::string s1 = SurfaceDigit(run);
+  const std::string s1 = TrackDigit(run);
   if (run.number() == 1) return s1 + "0000000";
   const std::string d1(run[ex::kDistance]);
   run.Read(run.number() - 1);
-  const std::string s2 = SurfaceDigit(run);
+  const std::string s2 = TrackDigit(run);
   const Code dc = LongerBefore(d1, run[ex::kDistance]);
   if (!dc) return std::nullopt;
   std::string corners;
@@ -103,12 +104,12 @@ std::string_view RatioBand(float r) {
 
 Code Factor03Agari(FactorContext& context) {
   Runs run(context);
-  const std::string s1 = SurfaceDigit(run);
+  const std::string s1 = TrackDigit(run);
   if (run.number() == 1) return s1 + s1 + "101222";
   const std::string g1 = GoingClass(run);
   const std::string d1(run[ex::kDistance]);
   run.Read(run.number() - 1);
-  const std::string s2 = SurfaceDigit(run);
+  const std::string s2 = TrackDigit(run);
   const Code dc = LongerBefore(d1, run[ex::kDistance]);
   if (!dc) return std::nullopt;
   const std::string g2 = GoingClass(run);

@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "formats/files.h"
 #include "alternatives/runs.h"
+#include "formats/files.h"
 #include "platform/record_file.h"
+#include "records/fields.h"
 #include "records/se.h"
 
 namespace kvl::alternatives {
@@ -30,9 +31,9 @@ class RideFile {
   // No value when the file is there but cannot be read.
   static std::optional<RideFile> Open(FactorContext& context, std::string_view jockeyCode) {
     RideFile rides;
-    const platform::DosPath path(kRideFolder, std::string(jockeyCode) + ".dat");
+    const platform::DosPath path(kRideFolder, formats::files::IdFileName(jockeyCode));
     if (!context.drive.Exists(path)) return rides;
-    auto file = platform::RecordFile::Open(context.drive, path, se::kLength);
+    auto file = platform::RecordFile::OpenToRead(context.drive, path, se::kLength);
     if (!file) return std::nullopt;
     rides.count_ = file->Count();
     rides.file_.emplace(std::move(*file));
@@ -48,40 +49,40 @@ class RideFile {
   std::int64_t count_ = 0;
 };
 
-std::string_view RideField(const std::string& ride, records::Field field) {
-  return std::string_view(ride).substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
 bool IsTop2(const std::string& ride) {
-  const std::string_view arrival = RideField(ride, se::kArrivalOrder);
+  const std::string_view arrival = FieldText(ride, se::kArrivalOrder);
   return arrival == "01" || arrival == "02";
 }
 std::optional<platform::Date> RideDate(const std::string& ride) {
-  const std::string_view monthDay = RideField(ride, se::kRaceMonthDay);
-  return platform::ParseDate(RideField(ride, se::kRaceYear), monthDay.substr(0, 2), monthDay.substr(2, 2));
+  const std::string_view monthDay = FieldText(ride, se::kRaceMonthDay);
+  return platform::ParseDate(FieldText(ride, se::kRaceYear), monthDay.substr(0, 2), monthDay.substr(2, 2));
 }
 
-// The three surface groups: rides are counted by "00" .. "21", "23" .. "49"
-// and any other TrackCode of the current run; the value picks its group by
-// "00" .. "21", "22" .. "49" and any other.
-enum Group { kTurf = 0, kDirt = 1, kOther = 2 };
-int CountingGroup(std::string_view track) {
-  return Between(track, "00", "21") ? kTurf : Between(track, "23", "49") ? kDirt : kOther;
+// The ride rates' own three track classes, not the category form's
+// surfaces: rides are counted by "00" .. "21", "23" .. "49" and any other
+// TrackCode of the current run; the value picks its class by "00" .. "21",
+// "22" .. "49" and any other.
+enum TrackClass { kTurfTracks = 0, kDirtTracks = 1, kOtherTracks = 2 };
+// A rate without track classes keeps its one tally in the first.
+constexpr int kOneTally = kTurfTracks;
+int CountingClass(std::string_view track) {
+  return Between(track, "00", "21") ? kTurfTracks : Between(track, "23", "49") ? kDirtTracks : kOtherTracks;
 }
-int PickedGroup(std::string_view track) {
-  return Between(track, "00", "21") ? kTurf : Between(track, "22", "49") ? kDirt : kOther;
+int PickedClass(std::string_view track) {
+  return Between(track, "00", "21") ? kTurfTracks : Between(track, "22", "49") ? kDirtTracks : kOtherTracks;
 }
 
-// Rides and top-2 rides per group, in counters of the member's width.
+// Rides and top-2 rides per track class, in counters of the member's width.
 template <typename Counter>
 struct Tally {
   std::array<Counter, 3> rides{}, top2{};
-  bool Add(int group, bool top) {
+  bool Add(int trackClass, bool top) {
     const auto step = [](Counter& c) {
       if (c == std::numeric_limits<Counter>::max()) return false;
       ++c;
       return true;
     };
-    return step(rides[group]) && (!top || step(top2[group]));
+    return step(rides[trackClass]) && (!top || step(top2[trackClass]));
   }
 };
 
@@ -123,7 +124,7 @@ Code Factor25JockeyMonthRate(FactorContext& context) {
     std::int64_t last = 0;
     for (std::int64_t i = 1; i <= rides->count() && last == 0; ++i) {
       if (!rides->Read(i, ride)) return std::nullopt;
-      const std::string key = std::string(RideField(ride, se::kRaceYear)) + std::string(RideField(ride, se::kRaceMonthDay));
+      const std::string key = std::string(FieldText(ride, se::kRaceYear)) + std::string(FieldText(ride, se::kRaceMonthDay));
       if (key == dateKey) last = i;
     }
     for (std::int64_t i = last; i >= 1; --i) {
@@ -131,11 +132,11 @@ Code Factor25JockeyMonthRate(FactorContext& context) {
       const auto date = RideDate(ride);
       if (!date) return std::nullopt;
       if (platform::DaysBetween(*date, *runDate) >= 30) break;
-      if (!tally.Add(CountingGroup(track), IsTop2(ride))) return std::nullopt;
+      if (!tally.Add(CountingClass(track), IsTop2(ride))) return std::nullopt;
     }
   }
-  const int group = PickedGroup(track);
-  const auto percent = Share(tally.top2[group], tally.rides[group], 100, true);
+  const int trackClass = PickedClass(track);
+  const auto percent = Share(tally.top2[trackClass], tally.rides[trackClass], 100, true);
   if (!percent) return std::nullopt;
   const std::int64_t p = *percent == 0 ? 0 : *percent <= 5 ? 2 : std::min<std::int64_t>(*percent, 25);
   const std::string_view code = runs[ex::kJockeyCode];
@@ -163,7 +164,7 @@ Code Factor15JockeyYearRate(FactorContext& context) {
       // and by the cut also some rides from 9636 to 10999 days before it.
       const auto window = platform::NumberOf(Last(DecimalText(10000 + platform::DaysBetween(*runDate, *date)), 4));
       if (!window) return std::nullopt;
-      if (*window < 365 && !tally.Add(CountingGroup(track), IsTop2(ride))) return std::nullopt;
+      if (*window < 365 && !tally.Add(CountingClass(track), IsTop2(ride))) return std::nullopt;
     }
     for (int g = 0; g < 3; ++g) {
       const auto r = Share(tally.top2[g], tally.rides[g], 10, true);
@@ -173,14 +174,14 @@ Code Factor15JockeyYearRate(FactorContext& context) {
   }
   static constexpr TextStep kBands[] = {Range("0", "1", "1"), Range("2", "3", "2")};
   const auto band = [](const std::string& digit) { return std::string(TextLadder(kBands, digit, "3")); };
-  if (Between(track, "00", "21")) return "0" + digits[kTurf] + band(digits[kDirt]);
-  if (Between(track, "22", "49")) return "0" + digits[kDirt] + band(digits[kTurf]);
-  return digits[kOther] + digits[kDirt] + digits[kTurf];
+  if (Between(track, "00", "21")) return "0" + digits[kTurfTracks] + band(digits[kDirtTracks]);
+  if (Between(track, "22", "49")) return "0" + digits[kDirtTracks] + band(digits[kTurfTracks]);
+  return digits[kOtherTracks] + digits[kDirtTracks] + digits[kTurfTracks];
 }
 
 namespace {
 
-// Which rides a rate counts (no surface groups: all in one tally), its scale
+// Which rides a rate counts (no track classes: all in one tally), its scale
 // and its cap by the current TrackCode.
 struct RideRateRule {
   bool (*count)(RideFile& rides, Tally<std::int16_t>& tally);
@@ -197,7 +198,7 @@ Code RideRate(FactorContext& context, const RideRateRule& rule) {
   if (!rides || !Fits16(rides->count())) return std::nullopt;
   Tally<std::int16_t> tally;
   if (!rule.count(*rides, tally)) return std::nullopt;
-  const auto c = Share(tally.top2[kTurf], tally.rides[kTurf], rule.scale, false);
+  const auto c = Share(tally.top2[kOneTally], tally.rides[kOneTally], rule.scale, false);
   if (!c) return std::nullopt;
   if (runs.count() == 1) return "00";
   return LastDigits(std::min(*c, rule.cap(runs[ex::kTrackCode])) + 1000, 2);
@@ -207,16 +208,16 @@ Code RideRate(FactorContext& context, const RideRateRule& rule) {
 bool EarliestRides(RideFile& rides, Tally<std::int16_t>& tally) {
   std::string ride;
   for (std::int64_t i = 1; i <= std::min<std::int64_t>(rides.count(), 501); ++i)
-    if (!rides.Read(i, ride) || !tally.Add(kTurf, IsTop2(ride))) return false;
+    if (!rides.Read(i, ride) || !tally.Add(kOneTally, IsTop2(ride))) return false;
   return true;
 }
 
 // The jockey's latest 101 rides of data kind 7, from the last backwards.
 bool RecentRides(RideFile& rides, Tally<std::int16_t>& tally) {
   std::string ride;
-  for (std::int64_t i = rides.count(); i >= 1 && tally.rides[kTurf] < 101; --i) {
+  for (std::int64_t i = rides.count(); i >= 1 && tally.rides[kOneTally] < 101; --i) {
     if (!rides.Read(i, ride)) return false;
-    if (RideField(ride, se::kDataKind) == "7" && !tally.Add(kTurf, IsTop2(ride))) return false;
+    if (FieldText(ride, se::kDataKind) == "7" && !tally.Add(kOneTally, IsTop2(ride))) return false;
   }
   return true;
 }

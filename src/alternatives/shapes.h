@@ -1,6 +1,7 @@
 // The shapes most alternative factor definitions are rows of: text ladders,
-// integer ladders, date windows, the tail of a decimal text, and the reading
-// of earlier runs through the form's one record buffer.
+// integer ladders and remaps, date windows, the tail of a decimal text, the
+// percent of a rate, and the reading of earlier runs through the form's one
+// record buffer.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <string_view>
 
 #include "factors/factor_context.h"
+#include "factors/stats_frame.h"
 #include "formats/ex_record.h"
+#include "records/fields.h"
 #include "records/layout.h"
 
 namespace kvl::alternatives {
@@ -18,6 +21,14 @@ namespace kvl::alternatives {
 using factors::Code;
 using factors::FactorContext;
 using records::Field;
+using records::FieldText;
+
+// The statistics frame the live factors use too.
+using factors::LookUp;
+using factors::LookUpOnTrack;
+using factors::StatsFile;
+using factors::StatsKey;
+using factors::StatsMatch;
 
 // Text comparisons are character by character by character code over the
 // whole text, both bounds included: "5" lies between "46" and "51", and a
@@ -82,8 +93,17 @@ constexpr std::string_view First(std::string_view text, std::size_t n) { return 
 // is "07".
 std::string LastDigits(std::int64_t value, std::size_t n);
 
+// The whole percentage of a six-digit rate: its value over 1000, rounded down.
+std::string Percent(std::string_view rate6);
+
+// A remap by the number of the value rounded down: the code of the first step
+// that holds it, an empty code or `otherwise` keeping the value. No value when
+// the value is no number.
+std::optional<std::string> Remap(const std::string& value, std::span<const IntStep> steps,
+                                 std::string_view otherwise = "");
+
 // The number of the run's TrackCode as a 16-bit whole number.
-std::optional<std::int16_t> TrackNumber(const FactorContext& context);
+using factors::TrackNumber;
 
 // A member's reading of the horse's records. It reads the current run into
 // ExRec when made and puts it back when the member leaves, on every path, so

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "alternatives/stats_frame.h"
+#include "alternatives/shapes.h"
 #include "factors/rules.h"
 #include "platform/convert.h"
 
@@ -15,6 +15,8 @@ namespace kvl::alternatives {
 namespace {
 
 namespace ex = formats::ex;
+namespace horse_summary = formats::horse_summary;
+namespace offspring_stats = formats::offspring_stats;
 using platform::DecimalText;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -22,8 +24,8 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::string_view kZeros[] = {"00000000"};
 constexpr std::string_view kZerosOrBlanks[] = {"00000000", "        "};
 constexpr std::string_view kBlanks[] = {"        "};
-constexpr StatsKey kSire{StatsSource::kSire, ex::BlockBreedingNumber(0), kZeros};
-constexpr StatsKey kDamDam{StatsSource::kDamDam, ex::BlockBreedingNumber(3), kZerosOrBlanks};
+constexpr StatsKey kSire{StatsFile::kSire, ex::BlockBreedingNumber(0), kZeros};
+constexpr StatsKey kDamDam{StatsFile::kDamDam, ex::BlockBreedingNumber(3), kZerosOrBlanks};
 
 // The going digit and the percent of the sire's top-3 rate on the race's
 // going, by the track number; any other going code sets nothing.
@@ -34,7 +36,7 @@ std::optional<std::string> GoingValue(const Runs& runs, std::string_view record,
   static constexpr TextStep kGoings[] = {Is("0", "1"), Is("1", "1"), Is("2", "2"), Is("3", "3"), Is("4", "4")};
   const std::string_view digit = TextLadder(kGoings, going, "");
   if (digit.empty()) return std::nullopt;
-  return std::string(digit) + Percent(Of(record, offspring_stats::Top3Rate(first + (digit[0] - '1'))));
+  return std::string(digit) + Percent(FieldText(record, offspring_stats::Top3Rate(first + (digit[0] - '1'))));
 }
 
 // The going remap: 110 .. 130 and 19 to "18", and so on for each going digit.
@@ -56,14 +58,15 @@ namespace {
 // digit and the turf going in its place.
 Code SireGoing(FactorContext& context, bool weatherOnJumps) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kSire);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kSire, record);
   if (!m) return std::nullopt;
   std::string value = "10";
   if (m->found() && weatherOnJumps && (m->track < 0 || m->track > 49)) {
     const std::string_view weather = runs[ex::kWeatherCode];
     value = std::string(Between(weather, "1", "4") ? weather : "4") + std::string(runs[ex::kTurfGoingCode]) + "00";
   } else if (m->found()) {
-    if (auto going = GoingValue(runs, m->record, m->track)) value = *going;
+    if (auto going = GoingValue(runs, record, m->track)) value = *going;
   }
   return Remap(value, kGoingRemap);
 }
@@ -75,12 +78,13 @@ Code Factor08SireGoing(FactorContext& context) { return SireGoing(context, true)
 
 Code Factor17StallionValue(FactorContext& context) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kSire);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kSire, record);
   if (!m) return std::nullopt;
   std::string value = "10";
   if (m->found()) {
     const bool flat = (m->track >= 10 && m->track <= 21) || (m->track >= 23 && m->track <= 26);
-    value = "1" + Percent(Of(m->record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
+    value = "1" + Percent(FieldText(record, flat ? offspring_stats::kTop2RateAll : offspring_stats::Top2Rate(6)));
   }
   static constexpr IntStep kAbove100[] = {{101, kMax, "19"}};
   return Remap(value, kAbove100);
@@ -92,7 +96,7 @@ Code Factor17SireOverall(FactorContext& context) {
   std::string record;
   const auto looked = LookUp(context, kSire, record);
   if (!looked) return std::nullopt;
-  if (*looked == Looked::kFound) value = "1" + Percent(Of(record, offspring_stats::kTop3RateAll));
+  if (*looked == StatsMatch::kFound) value = "1" + Percent(FieldText(record, offspring_stats::kTop3RateAll));
   return OverallCap(runs, value);
 }
 
@@ -104,24 +108,24 @@ Code Factor17SireDistance(FactorContext& context) {
     if (!track) return std::nullopt;
     std::string record;
     if (*track >= 0 && *track <= 49) {
-      static constexpr StatsKey kAnySire{StatsSource::kSire, ex::BlockBreedingNumber(0), {}};
+      static constexpr StatsKey kAnySire{StatsFile::kSire, ex::BlockBreedingNumber(0), {}};
       const auto looked = LookUp(context, kAnySire, record);
       if (!looked) return std::nullopt;
-      if (*looked == Looked::kFound && *track >= 10 && *track <= 22) {
+      if (*looked == StatsMatch::kFound && *track >= 10 && *track <= 22) {
         const std::string_view d = runs[ex::kDistance];
         const int band = Between(d, "1000", "1600") ? 0 : Between(d, "1601", "2100") ? 1 : 2;
-        value = (band == 0 ? "1" : "2") + Percent(Of(record, offspring_stats::Top3Rate(19 + band)));
-      } else if (*looked == Looked::kFound && (*track == 23 || *track == 24)) {
+        value = (band == 0 ? "1" : "2") + Percent(FieldText(record, offspring_stats::Top3Rate(19 + band)));
+      } else if (*looked == StatsMatch::kFound && (*track == 23 || *track == 24)) {
         const auto d = platform::ToInt16(runs[ex::kDistance]);
         if (!d) return std::nullopt;
         const int band = *d >= 1000 && *d <= 1600 ? 0 : *d >= 1601 && *d <= 2100 ? 1 : 2;
-        value = (band == 0 ? "1" : "2") + Percent(Of(record, offspring_stats::Top3Rate(22 + band)));
+        value = (band == 0 ? "1" : "2") + Percent(FieldText(record, offspring_stats::Top3Rate(22 + band)));
       }
     } else {
-      static constexpr StatsKey kAnyHorse{StatsSource::kHorse, ex::kHorseId, {}};
+      static constexpr StatsKey kAnyHorse{StatsFile::kHorse, ex::kHorseId, {}};
       const auto looked = LookUp(context, kAnyHorse, record);
       if (!looked) return std::nullopt;
-      if (*looked == Looked::kFound) value = "1" + Percent(Of(record, horse_summary::Top3Rate(6)));
+      if (*looked == StatsMatch::kFound) value = "1" + Percent(FieldText(record, horse_summary::Top3Rate(6)));
     }
   }
   return OverallCap(runs, value);
@@ -129,14 +133,15 @@ Code Factor17SireDistance(FactorContext& context) {
 
 Code Factor13SireRatio(FactorContext& context) {
   const Runs runs(context);
-  static constexpr StatsKey kKnownSire{StatsSource::kSire, ex::BlockBreedingNumber(0), kZerosOrBlanks};
-  const auto m = LookUpOnTrack(context, kKnownSire);
+  static constexpr StatsKey kKnownSire{StatsFile::kSire, ex::BlockBreedingNumber(0), kZerosOrBlanks};
+  std::string record;
+  const auto m = LookUpOnTrack(context, kKnownSire, record);
   if (!m) return std::nullopt;
   if (!m->found()) return "00";
   const bool flat = m->track >= 0 && m->track <= 29;
-  const double c = platform::ValueOf(Of(m->record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
+  const double c = platform::ValueOf(FieldText(record, flat ? offspring_stats::kFlatEarnerCount : offspring_stats::kJumpEarnerCount));
   const double p = platform::ValueOf(
-      Of(m->record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
+      FieldText(record, flat ? offspring_stats::kFlatEarnedPrizeTotal : offspring_stats::kJumpEarnedPrizeTotal));
   if (c == 0 || p / c == 0) return "00";
   const double r = p / c;
   if (!(r > 0) || !std::isfinite(r)) return std::nullopt;
@@ -149,8 +154,8 @@ Code Factor20SireLog(FactorContext& context) {
   std::string record;
   const auto looked = LookUp(context, kSire, record);
   if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "0";
-  const double p = platform::ValueOf(Of(record, offspring_stats::kFlatMainPrizeTotal));
+  if (*looked != StatsMatch::kFound) return "0";
+  const double p = platform::ValueOf(FieldText(record, offspring_stats::kFlatMainPrizeTotal));
   if (p == 0) return "0";
   const auto log = factors::TenLog(p);
   if (!log) return std::nullopt;
@@ -159,13 +164,14 @@ Code Factor20SireLog(FactorContext& context) {
 
 Code Factor05DamTable(FactorContext& context) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, kDamDam);
+  std::string record;
+  const auto m = LookUpOnTrack(context, kDamDam, record);
   if (!m) return std::nullopt;
   std::string value = "10";
   if (m->found()) {
     const bool jumps = m->track < 0 || m->track >= 50;
     value = "1" + DecimalText(factors::RateClass(
-                      Of(m->record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
+                      FieldText(record, jumps ? offspring_stats::Top3Rate(6) : offspring_stats::kTop3RateCentral)));
   }
   static constexpr IntStep kRemap[] = {{0, 0, "10"},     {10, 10, "10"},   {20, 20, "10"},  {30, 30, "10"},
                                        {110, 130, "19"}, {210, 230, "29"}, {310, 330, "39"}};

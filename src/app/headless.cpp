@@ -53,6 +53,17 @@ Control* Match(const Form& form, const std::string& word) {
   return nullptr;
 }
 
+// A row of a step table named by a word: its control's name, alias or
+// caption (only buttons and option buttons answer to their captions).
+const prep::StepRow* MatchRow(const prep::StepTable& table, const std::string& word) {
+  if (word.empty()) return nullptr;
+  for (const prep::StepRow& row : table.rows) {
+    const bool captioned = row.kind == ControlKind::kButton || row.kind == ControlKind::kOption;
+    if (row.control == word || row.alias == word || (captioned && row.caption == word)) return &row;
+  }
+  return nullptr;
+}
+
 struct Word {
   std::string text;
   std::string form;     // "FormName." prefix, or empty
@@ -60,29 +71,29 @@ struct Word {
   std::optional<std::string> value;  // after '=' for lists, text boxes
 };
 
-// Splits `FormName.Control=value` against the forms the program knows.
-std::optional<Word> Parse(const std::string& text, const std::vector<const Form*>& forms) {
-  auto tryForm = [&](const Form& form, Word w) -> std::optional<Word> {
-    if (Match(form, w.control)) return w;
+// Splits `FormName.Control=value` against the tables of the program's forms.
+std::optional<Word> Parse(const std::string& text, const std::vector<const prep::StepTable*>& tables) {
+  auto tryForm = [&](const prep::StepTable& table, Word w) -> std::optional<Word> {
+    if (MatchRow(table, w.control)) return w;
     if (auto eq = w.control.find('='); eq != std::string::npos) {
       Word split = w;
       split.value = w.control.substr(eq + 1);
       split.control = w.control.substr(0, eq);
-      if (Control* c = Match(form, split.control);
-          c && (c->kind() == ControlKind::kList || c->kind() == ControlKind::kText))
+      if (const prep::StepRow* row = MatchRow(table, split.control);
+          row && (row->kind == ControlKind::kList || row->kind == ControlKind::kText))
         return split;
     }
     return std::nullopt;
   };
   if (auto dot = text.find('.'); dot != std::string::npos) {
     const std::string formName = text.substr(0, dot);
-    for (const Form* f : forms)
-      if (f->name() == formName) {
-        if (auto w = tryForm(*f, Word{text, formName, text.substr(dot + 1), {}})) return w;
+    for (const prep::StepTable* t : tables)
+      if (t->form == formName) {
+        if (auto w = tryForm(*t, Word{text, formName, text.substr(dot + 1), {}})) return w;
       }
   }
-  for (const Form* f : forms)
-    if (auto w = tryForm(*f, Word{text, {}, text, {}})) return w;
+  for (const prep::StepTable* t : tables)
+    if (auto w = tryForm(*t, Word{text, {}, text, {}})) return w;
   return std::nullopt;
 }
 
@@ -299,27 +310,22 @@ void Press(Control& c, const Word& w, HeadlessHost& host, std::ostream& err) {
 
 int RunHeadless(const Program& program, const Options& options, const std::vector<std::string>& words,
                 std::ostream& out, std::ostream& err) {
-  platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
-  HeadlessHost host(options, out, err);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
-  std::unique_ptr<Form> start = program.startForm(host, drive);
-  std::vector<std::unique_ptr<Form>> samples;
-  if (program.otherForms) samples = program.otherForms(host, drive, *start);
-  std::vector<const Form*> known{start.get()};
-  for (const auto& s : samples) known.push_back(s.get());
-
+  // Every word is checked before any form is built.
   std::vector<Word> parsed;
   for (const std::string& text : words) {
-    auto w = Parse(text, known);
+    auto w = Parse(text, program.tables);
     if (!w) {
       err << program.name << ": unknown word: " << text << "; try --help\n";
       return 2;
     }
     parsed.push_back(*w);
   }
-  samples.clear();
 
+  platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
+  HeadlessHost host(options, out, err);
+  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
+  host.SetStepGuard(&steps);
+  std::unique_ptr<Form> start = program.startForm(host, drive);
   HeadlessView startView(*start, out, err);
   start->Load();
   for (const Word& w : parsed) {
@@ -340,8 +346,9 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step that could not have the data folder ran nothing; the words
-    // after it counted on it.
+    // A step that could not have the data folder ran nothing, and settings
+    // that were refused stay as they were; the words after them counted on
+    // them.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);
@@ -354,21 +361,6 @@ int OutputFailed(const Program& program, std::ostream& err) {
 }
 
 std::string HelpText(const Program& program) {
-  // Forms are only described here, never loaded.
-  class QuietHost : public platform::Host {
-   public:
-    void MessageBox(const std::string&) override {}
-    void ProcessEvents() override {}
-    void ShowModal(Form&) override {}
-    void ShowModeless(std::unique_ptr<Form>) override {}
-    std::optional<std::filesystem::path> ChooseFolder(const std::string&, const std::filesystem::path&) override {
-      return std::nullopt;
-    }
-  } host;
-  platform::Drive drive(platform::Drive::DefaultDriveC(std::nullopt));
-  std::unique_ptr<Form> start = program.startForm(host, drive);
-  std::vector<std::unique_ptr<Form>> samples;
-  if (program.otherForms) samples = program.otherForms(host, drive, *start);
   std::ostringstream s;
   const bool client = program.replayClient;
   s << "usage: " << program.name << " [--headless] [--verbose] [--drive-c DIR]" << (client ? " [--delivery DIR]" : "")
@@ -399,20 +391,18 @@ std::string HelpText(const Program& program) {
     << "     open yet, or a step found the data folder in use (the words after it are not run)\n"
     << "  2  an unknown word or option: nothing was pressed\n"
     << "  3  standard output could not be written\n";
-  auto describe = [&s](const Form& f) {
-    s << '\n' << f.name() << " \"" << f.caption() << "\"\n";
-    for (const Control* c : f.controls()) {
-      if (c->kind() == ControlKind::kTimer || c->kind() == ControlKind::kProgressBar || c->kind() == ControlKind::kLabel ||
-          c->kind() == ControlKind::kFrame)
+  for (const prep::StepTable* table : program.tables) {
+    s << '\n' << table->form << " \"" << table->caption << "\"\n";
+    for (const prep::StepRow& row : table->rows) {
+      if (row.kind == ControlKind::kTimer || row.kind == ControlKind::kProgressBar || row.kind == ControlKind::kLabel ||
+          row.kind == ControlKind::kFrame)
         continue;
-      s << "  " << c->name();
-      if (!CaptionOf(*c).empty()) s << "  \"" << CaptionOf(*c) << '"';
-      if (!AliasOf(*c).empty()) s << "  " << AliasOf(*c);
+      s << "  " << row.control;
+      if (!row.caption.empty()) s << "  \"" << row.caption << '"';
+      if (!row.alias.empty()) s << "  " << row.alias;
       s << '\n';
     }
-  };
-  describe(*start);
-  for (const auto& f : samples) describe(*f);
+  }
   return s.str();
 }
 

@@ -22,7 +22,8 @@ int RunHeadless(const Program& program, const Options& options, const std::vecto
 // Says on `err` that standard output could not be written; returns 3.
 int OutputFailed(const Program& program, std::ostream& err);
 
-// The --help text: every form's controls with captions and aliases.
+// The --help text: every form's controls with captions and aliases, from
+// the step tables.
 std::string HelpText(const Program& program);
 
 }  // namespace kvl::app

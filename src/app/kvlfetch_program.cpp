@@ -16,11 +16,7 @@ Program KvlfetchProgram() {
     auto client = std::make_unique<jvlink::ReplayClient>(host, std::move(places));
     return std::make_unique<download::KVLF1SETUP20>(host, drive, std::move(client));
   };
-  program.otherForms = [](platform::Host& host, platform::Drive&, platform::Form& start) {
-    std::vector<std::unique_ptr<platform::Form>> forms;
-    forms.push_back(std::make_unique<download::KVLF2SETUP20>(host, static_cast<download::KVLF1SETUP20&>(start)));
-    return forms;
-  };
+  program.tables = {&download::KVLF1SETUP20::Table(), &download::KVLF2SETUP20::Table()};
   return program;
 }
 

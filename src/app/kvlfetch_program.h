@@ -1,5 +1,5 @@
 // kvlfetch as its front ends see it: the start form with the replay client,
-// and the progress form for the help text and the word check.
+// and the step tables of it and of the progress form.
 #pragma once
 
 #include "app/program.h"

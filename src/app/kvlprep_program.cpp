@@ -13,12 +13,8 @@ Program KvlprepProgram() {
     return std::make_unique<conversion::FormKVLQM7DPROJECTSETUP2019>(
         host, drive, expanded::FormKVLQM7DEXPDSETUP2019::Create, category::FormCATEGORYSETUP2019::Create);
   };
-  program.otherForms = [](platform::Host& host, platform::Drive& drive, platform::Form&) {
-    std::vector<std::unique_ptr<platform::Form>> forms;
-    forms.push_back(expanded::FormKVLQM7DEXPDSETUP2019::Create(host, drive));
-    forms.push_back(category::FormCATEGORYSETUP2019::Create(host, drive));
-    return forms;
-  };
+  program.tables = {&conversion::FormKVLQM7DPROJECTSETUP2019::Table(), &expanded::FormKVLQM7DEXPDSETUP2019::Table(),
+                    &category::FormCATEGORYSETUP2019::Table()};
   return program;
 }
 

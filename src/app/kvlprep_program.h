@@ -1,6 +1,5 @@
 // kvlprep as its front ends see it: the main form, which opens the
-// expanded-data form and the category form, and those two for the help text
-// and the word check.
+// expanded-data form and the category form, and the three forms' step tables.
 #pragma once
 
 #include "app/program.h"

@@ -1,5 +1,6 @@
-// What a program is to its front ends: a start form and, for the help text
-// and the check of the command line, one sample of every form it can open.
+// What a program is to its front ends: a start form, and the step tables of
+// every form it has, from which the front ends learn the words, check the
+// command line and write the help text without building a form.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/step_table.h"
 
 namespace kvl::app {
 
@@ -26,13 +28,18 @@ struct Program {
   // Downloads through the replay client: takes --delivery, and the client
   // reads KVL_DELIVERY and the XDG folders.
   bool replayClient = false;
-  // Builds the start form; the drive outlives it.
+  // Builds the start form; the drive outlives it. The start form builds the
+  // others as its steps open them.
   std::function<std::unique_ptr<platform::Form>(platform::Host&, platform::Drive&)> startForm;
-  // One instance of every other form the start form can open, for --help and
-  // for checking words before anything is pressed.
-  std::function<std::vector<std::unique_ptr<platform::Form>>(platform::Host&, platform::Drive&, platform::Form& start)>
-      otherForms;
+  // The step table of every form of the program, the start form's first.
+  std::vector<const prep::StepTable*> tables;
 };
+
+// The table of the form named `form`, or nullptr.
+const prep::StepTable* TableOf(const Program& program, std::string_view form);
+// The row of the step a trigger runs, or nullptr (a trigger of no form's
+// table, such as a tool's own run).
+const prep::StepRow* RowOf(const Program& program, const platform::StepTrigger& trigger);
 
 // Runs the program: the headless command line when words or --headless are
 // given or there is no display, else the window. Returns the exit status.

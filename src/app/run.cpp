@@ -1,10 +1,10 @@
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "app/headless.h"
 #include "app/program.h"
+#include "platform/signals.h"
 #ifdef KVL_HAVE_QT
 #include "app/window.h"
 #endif
@@ -21,9 +21,7 @@ int BadOption(const Program& program, const std::string& what) {
 }  // namespace
 
 int Run(const Program& program, int argc, char** argv) {
-  // A closed pipe on standard output is a failed write, never the end of
-  // the program in the middle of a step.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreWriteSignals();
   Options options;
   bool headless = false;
   std::vector<std::string> words;

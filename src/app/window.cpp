@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,9 +33,9 @@
 #include <thread>
 
 #include "app/grid_window.h"
+#include "app/message_window.h"
 #include "formats/files.h"
 #include "platform/data_lock.h"
-#include "platform/messages.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -98,12 +99,14 @@ class FormDialog : public QDialog {
     if (!form_.closed()) form_.Close();
     QDialog::closeEvent(e);
   }
+  // Escape leaves a form open: only its own buttons end it (a download
+  // ends by キャンセル alone).
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) return;
+    QDialog::keyPressEvent(e);
+  }
   void reject() override {
-    if (CommandButton* cancel = form_.cancelButton()) {
-      cancel->Click();
-      return;
-    }
-    form_.Close();
+    if (!form_.closed()) form_.Close();
   }
 
  private:
@@ -126,6 +129,84 @@ class FormWidget : public QWidget {
 
  private:
   Form* form_;
+};
+
+// Return presses the focused button, as Space does.
+class FormButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat() &&
+        (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
+  }
+};
+
+// Where a form's controls go: the buttons in a near-square block on top, the
+// other controls below it in the controls' order. A list and a grid stand
+// side by side, the list on the left; the options stand in a row, within the
+// frame that precedes them.
+class FormLayout {
+ public:
+  FormLayout(QWidget* widget, const std::vector<Control*>& controls)
+      : outer_(new QVBoxLayout(widget)), buttons_(new QGridLayout) {
+    outer_->addLayout(buttons_);
+    int count = 0;
+    bool list = false, grid = false;
+    for (const Control* c : controls) {
+      count += c->kind() == ControlKind::kButton ? 1 : 0;
+      list = list || c->kind() == ControlKind::kList;
+      grid = grid || c->kind() == ControlKind::kGrid;
+    }
+    columns_ = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
+    sideBySide_ = list && grid;
+  }
+
+  void AddButton(QWidget* q) {
+    buttons_->addWidget(q, at_ / columns_, at_ % columns_);
+    ++at_;
+  }
+  void AddBelow(QWidget* q) { outer_->addWidget(q); }
+  void AddPane(QWidget* q, int stretch) {
+    if (!sideBySide_) {
+      outer_->addWidget(q, stretch);
+      return;
+    }
+    if (!panes_) {
+      panes_ = new QHBoxLayout;
+      outer_->addLayout(panes_, 1);
+    }
+    panes_->addWidget(q, stretch);
+  }
+  void AddFrame(QGroupBox* frame) {
+    options_ = new QHBoxLayout(frame);
+    // Side by side from the left: a wide form must not spread them apart,
+    // where a click between label and label would miss.
+    options_->setAlignment(Qt::AlignLeft);
+    outer_->addWidget(frame);
+  }
+  void AddOption(QWidget* q) {
+    if (!options_) {
+      options_ = new QHBoxLayout;
+      options_->setAlignment(Qt::AlignLeft);
+      outer_->addLayout(options_);
+    }
+    options_->addWidget(q);
+  }
+
+ private:
+  QVBoxLayout* outer_;
+  QGridLayout* buttons_;
+  int columns_ = 1;
+  int at_ = 0;
+  bool sideBySide_ = false;
+  QHBoxLayout* panes_ = nullptr;
+  QHBoxLayout* options_ = nullptr;
 };
 
 }  // namespace
@@ -226,136 +307,101 @@ class FormWindow : public platform::FormView {
   }
 
   void Build() {
-    auto* outer = new QVBoxLayout(widget_);
-    auto* buttons = new QGridLayout;
-    outer->addLayout(buttons);
-    int count = 0;
-    for (Control* c : form_->controls())
-      if (c->kind() == ControlKind::kButton) ++count;
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
-    int at = 0;
-    QHBoxLayout* options = nullptr;
-    // A list and a grid stand side by side, the list on the left.
-    bool list = false, grid = false;
-    for (Control* c : form_->controls()) {
-      list = list || c->kind() == ControlKind::kList;
-      grid = grid || c->kind() == ControlKind::kGrid;
-    }
-    QHBoxLayout* panes = nullptr;
-    auto pane = [&](QWidget* q, int stretch) {
-      if (!(list && grid)) {
-        outer->addWidget(q, stretch);
-        return;
-      }
-      if (!panes) {
-        panes = new QHBoxLayout;
-        outer->addLayout(panes, 1);
-      }
-      panes->addWidget(q, stretch);
-    };
-    for (Control* c : form_->controls()) {
-      switch (c->kind()) {
-        case ControlKind::kButton: {
-          auto* b = static_cast<CommandButton*>(c);
-          auto* q = new QPushButton(Q(b->caption()), widget_);
-          q->setObjectName(Q(b->name()));
-          q->setAutoDefault(false);
-          QObject::connect(q, &QPushButton::clicked, [b] { b->Click(); });
-          buttons->addWidget(q, at / columns, at % columns);
-          ++at;
-          buttons_[b] = q;
-          break;
-        }
-        case ControlKind::kText: {
-          auto* t = static_cast<platform::TextBox*>(c);
-          QWidget* q;
-          if (t->multiline()) {
-            auto* e = new QPlainTextEdit(widget_);
-            QObject::connect(e, &QPlainTextEdit::textChanged, [t, e] { t->Type(e->toPlainText().toStdString()); });
-            q = e;
-          } else {
-            auto* e = new QLineEdit(widget_);
-            QObject::connect(e, &QLineEdit::textEdited, [t](const QString& s) { t->Type(s.toStdString()); });
-            q = e;
-          }
-          q->setObjectName(Q(t->name()));
-          outer->addWidget(q);
-          widgets_[c] = q;
-          break;
-        }
-        case ControlKind::kLabel: {
-          auto* q = new QLabel(widget_);
-          q->setObjectName(Q(c->name()));
-          outer->addWidget(q);
-          widgets_[c] = q;
-          break;
-        }
-        case ControlKind::kProgressBar: {
-          auto* q = new QProgressBar(widget_);
-          q->setObjectName(Q(c->name()));
-          q->setTextVisible(false);
-          outer->addWidget(q);
-          widgets_[c] = q;
-          break;
-        }
-        case ControlKind::kTimer: {
-          auto* t = static_cast<platform::Timer*>(c);
-          auto q = std::make_unique<QTimer>();
-          QObject::connect(q.get(), &QTimer::timeout, [this, t] {
-            if (host_.TimersMayTick()) t->Tick();
-          });
-          timers_[t] = std::move(q);
-          break;
-        }
-        case ControlKind::kList: {
-          auto* l = static_cast<platform::ListBox*>(c);
-          auto* q = new QListWidget(widget_);
-          q->setObjectName(Q(l->name()));
-          // Items of one line each: laying out many of them stays quick.
-          q->setUniformItemSizes(true);
-          QObject::connect(q, &QListWidget::itemClicked, [l, q](QListWidgetItem* item) { l->Click(q->row(item)); });
-          pane(q, 0);
-          lists_[l] = q;
-          break;
-        }
-        case ControlKind::kGrid: {
-          auto* q = new GridView(widget_);
-          q->setObjectName(Q(c->name()));
-          pane(q, 1);
-          widgets_[c] = q;
-          break;
-        }
-        case ControlKind::kFrame: {
-          // The options that follow go into the frame.
-          auto* q = new QGroupBox(Q(static_cast<platform::Frame*>(c)->caption()), widget_);
-          q->setObjectName(Q(c->name()));
-          options = new QHBoxLayout(q);
-          // Side by side from the left: a wide form must not spread them
-          // apart, where a click between label and label would miss.
-          options->setAlignment(Qt::AlignLeft);
-          outer->addWidget(q);
-          widgets_[c] = q;
-          break;
-        }
-        case ControlKind::kOption: {
-          auto* o = static_cast<platform::OptionButton*>(c);
-          if (!options) {
-            options = new QHBoxLayout;
-            options->setAlignment(Qt::AlignLeft);
-            outer->addLayout(options);
-          }
-          auto* q = new QRadioButton(Q(o->caption()), widget_);
-          q->setObjectName(Q(o->name()));
-          QObject::connect(q, &QRadioButton::toggled, [o](bool on) {
-            if (on && !o->value()) o->SetValue(true);
-          });
-          options->addWidget(q);
-          widgets_[c] = q;
-          break;
-        }
-      }
-    }
+    FormLayout layout(widget_, form_->controls());
+    // Made in the controls' order, which Tab follows.
+    for (Control* c : form_->controls()) Place(*c, layout);
     for (Control* c : form_->controls()) Update(*c);
+  }
+
+  void Place(Control& c, FormLayout& layout) {
+    switch (c.kind()) {
+      case ControlKind::kButton:
+        layout.AddButton(MakeButton(static_cast<CommandButton&>(c)));
+        break;
+      case ControlKind::kText:
+        layout.AddBelow(Keep(c, MakeText(static_cast<platform::TextBox&>(c))));
+        break;
+      case ControlKind::kLabel:
+        layout.AddBelow(Keep(c, new QLabel(widget_)));
+        break;
+      case ControlKind::kProgressBar: {
+        auto* q = new QProgressBar(widget_);
+        q->setTextVisible(false);
+        layout.AddBelow(Keep(c, q));
+        break;
+      }
+      case ControlKind::kTimer:
+        MakeTimer(static_cast<platform::Timer&>(c));
+        break;
+      case ControlKind::kList:
+        layout.AddPane(MakeList(static_cast<platform::ListBox&>(c)), 0);
+        break;
+      case ControlKind::kGrid:
+        layout.AddPane(Keep(c, new GridView(widget_)), 1);
+        break;
+      case ControlKind::kFrame: {
+        auto* q = new QGroupBox(Q(static_cast<platform::Frame&>(c).caption()), widget_);
+        layout.AddFrame(static_cast<QGroupBox*>(Keep(c, q)));
+        break;
+      }
+      case ControlKind::kOption:
+        layout.AddOption(Keep(c, MakeOption(static_cast<platform::OptionButton&>(c))));
+        break;
+    }
+  }
+
+  // Names the window of a control and keeps it for the control's updates.
+  QWidget* Keep(Control& c, QWidget* q) {
+    q->setObjectName(Q(c.name()));
+    widgets_[&c] = q;
+    return q;
+  }
+
+  QPushButton* MakeButton(CommandButton& b) {
+    auto* q = new FormButton(Q(b.caption()), widget_);
+    q->setObjectName(Q(b.name()));
+    // No button of a form is its default: Return in a text box presses none.
+    q->setAutoDefault(false);
+    QObject::connect(q, &QPushButton::clicked, [&b] { b.Click(); });
+    buttons_[&b] = q;
+    return q;
+  }
+
+  QWidget* MakeText(platform::TextBox& t) {
+    if (t.multiline()) {
+      auto* e = new QPlainTextEdit(widget_);
+      QObject::connect(e, &QPlainTextEdit::textChanged, [&t, e] { t.Type(e->toPlainText().toStdString()); });
+      return e;
+    }
+    auto* e = new QLineEdit(widget_);
+    QObject::connect(e, &QLineEdit::textEdited, [&t](const QString& s) { t.Type(s.toStdString()); });
+    return e;
+  }
+
+  void MakeTimer(platform::Timer& t) {
+    auto q = std::make_unique<QTimer>();
+    QObject::connect(q.get(), &QTimer::timeout, [this, &t] {
+      if (host_.TimersMayTick()) t.Tick();
+    });
+    timers_[&t] = std::move(q);
+  }
+
+  QListWidget* MakeList(platform::ListBox& l) {
+    auto* q = new QListWidget(widget_);
+    q->setObjectName(Q(l.name()));
+    // Items of one line each: laying out many of them stays quick.
+    q->setUniformItemSizes(true);
+    QObject::connect(q, &QListWidget::itemClicked, [&l, q](QListWidgetItem* item) { l.Click(q->row(item)); });
+    lists_[&l] = q;
+    return q;
+  }
+
+  QRadioButton* MakeOption(platform::OptionButton& o) {
+    auto* q = new QRadioButton(Q(o.caption()), widget_);
+    QObject::connect(q, &QRadioButton::toggled, [&o](bool on) {
+      if (on && !o.value()) o.SetValue(true);
+    });
+    return q;
   }
 
   void Update(Control& c) {
@@ -549,10 +595,7 @@ void WindowHost::CloseHeld() {
 
 void WindowHost::MessageBox(const std::string& text) {
   OnWindowThread([&] {
-    // A box taller than the screen hides its OK button.
-    constexpr int kShownLines = 20;
-    QMessageBox box(QMessageBox::NoIcon, Q(title_), Q(platform::FirstLines(text, kShownLines)), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    MessageDialog box(Q(title_), text, QApplication::activeWindow());
     const ArrowCursor arrow(stepRunning_);
     box.exec();
   });

@@ -1,5 +1,5 @@
 // The Qt 6 window front end: one small desktop window per form, the modal
-// forms as dialogs over their owner, message boxes as QMessageBox.
+// forms as dialogs over their owner, message boxes as MessageDialog.
 //
 // A step runs on a thread of its own while the window thread goes on
 // drawing. Every call of the step into the host and every change of a

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "category/category_index.h"
+#include "category/surfaces.h"
 #include "formats/files.h"
 #include "formats/item_record.h"
 #include "platform/convert.h"
@@ -17,6 +18,7 @@
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "prep/sort.h"
+#include "records/fields.h"
 
 namespace kvl::category {
 
@@ -28,19 +30,6 @@ using platform::Status;
 
 namespace {
 
-struct CategorisationRow {
-  std::size_t files;  // the surface's files in formats/files.h
-  // The working arrays of the sort hold indexes 0 .. this; a factor with more
-  // categories stays in the order of first appearance.
-  std::int32_t workingHigh;
-};
-
-constexpr std::array<CategorisationRow, 3> kRows = {{
-    {.files = 0, .workingHigh = 5700},
-    {.files = 1, .workingHigh = 6000},
-    {.files = 2, .workingHigh = 6000},
-}};
-
 // Sorted by their values rather than by their counts.
 constexpr bool SortedByValue(int p) { return p == 8 || p == 12 || p == 24 || p == 28; }
 
@@ -51,18 +40,13 @@ std::string_view RecordAt(std::string_view file, std::int64_t r) {
 }
 
 // The factor file's records 1 .. N, N the nearest whole number of records;
-// a partial last record reads as blanks where the file ends. A missing file
-// is created empty, as opening it for record access does.
+// a partial last record reads as blanks where the file ends. Each record
+// takes its bytes and one category slot per factor while the step works.
 platform::Result<std::string> ReadFactorFile(platform::Drive& drive, const DosPath& path) {
-  std::int64_t n = 0;
-  {
-    auto file = platform::RecordFile::Open(drive, path, item::kLength);
-    if (!file) return file.status();
-    n = file->Count();
-    (void)file->Close();
-  }
-  auto bytes = platform::ReadWholeFile(drive, path);
+  auto bytes = platform::ReadWholeRecords(drive, path, item::kLength,
+                                          item::kLength + catfiles::kFactors * std::int64_t{sizeof(std::uint16_t)});
   if (!bytes) return bytes.status();
+  const std::int64_t n = platform::NearestRecordCount(static_cast<std::int64_t>(bytes->size()), item::kLength);
   bytes->resize(static_cast<std::size_t>(n) * kRecordLength, ' ');
   return bytes;
 }
@@ -90,8 +74,8 @@ void DiscoverFactor(std::string_view file, std::int64_t n, int p, CategoryTables
     const std::size_t at = static_cast<std::size_t>(r) * kRecordLength + static_cast<std::size_t>(f.offset);
     const char* field = file.data() + at;
     // Sixteen bytes can be read but for the last records.
-    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::KeyOfPadded(field, width)
-                                                       : ValueTable::KeyOf(std::string_view(field, width));
+    const ValueTable::Key key = at + 16 <= file.size() ? ValueTable::PackPadded(field, width)
+                                                       : ValueTable::Pack(std::string_view(field, width));
     std::int32_t k = table.Find(key);
     if (k == 0 && values.size() < static_cast<std::size_t>(catfiles::kMaxCategories)) {
       values.emplace_back(field, width);
@@ -247,8 +231,7 @@ void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std
     catfiles::AppendRegressionIndexes(indexes, t.CatIdx);
     for (std::size_t i = 0; i < 3; ++i) {
       const records::Field f = kTargets[i];
-      if (auto text = catfiles::TargetSpeedText(
-              record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))))
+      if (auto text = catfiles::TargetSpeedText(records::FieldText(record, f)))
         target[i] = std::move(*text);
       catfiles::AppendRegressionLine(regression[i].pending(), target[i], indexes);
       regression[i].MaybeFlush();
@@ -259,9 +242,9 @@ void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std
 
 }  // namespace
 
-void RunCategorisation(prep::StepContext& context, CategoryState& state, CategorySurface surface,
+void RunCategorisation(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                        const ShowCategories& show) {
-  const CategorisationRow& row = kRows[static_cast<std::size_t>(surface)];
+  const files::SurfaceFiles& names = formats::FilesOf(surface);
   platform::Drive& drive = context.drive;
 
   // Every press starts again, totals included: a factor's total never
@@ -271,22 +254,31 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, Categor
 
   // The jumps file is read back under another spelling; the names are
   // matched without regard to case, so the bytes of the first reading serve.
-  auto file = ReadFactorFile(drive, DosPath(files::kFactorFiles[row.files]));
+  // Without its factor file the step writes nothing: six files of no
+  // categories would stand for the last categorisation's.
+  const DosPath factorPath(names.factorFile);
+  const std::string runSetUp = "先に「" + std::string(RowOf(surface).setupCaption) + "」を実行してください";
+  if (!drive.FolderExists(DosPath(files::kDataFolder))) {
+    context.NameMissingFolders();
+    return;
+  }
+  if (!drive.Exists(factorPath)) {
+    context.Fail(runSetUp);
+    return;
+  }
+  auto file = ReadFactorFile(drive, factorPath);
   if (!file) {
-    if (!drive.FolderExists(DosPath(files::kDataFolder)))
-      prep::ReportMissingFolders(context.host, drive, {});
-    else
-      context.Fail(file.why());
+    context.Fail(file.why() + "\n" + runSetUp);
     return;
   }
   const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);
 
   Discovery d;
   Discover(*file, n, t, d);
-  Sort(t, row.workingHigh);
+  Sort(t, RowOf(surface).workingHigh);
 
   prep::FailureLog failures(drive);
-  WriteFiles(drive, files::kCategoryOutputs[row.files], *file, n, t, d, failures);
+  WriteFiles(drive, names.categorised, *file, n, t, d, failures);
   if (n > 0) {
     const std::string_view last = RecordAt(*file, n);
     std::copy(last.begin(), last.end(), state.context.ItemRec.begin());

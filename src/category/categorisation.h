@@ -14,19 +14,20 @@
 
 #include "category/category_state.h"
 #include "category/category_tables.h"
+#include "formats/category_model.h"
 #include "prep/step.h"
 
 namespace kvl::category {
-
-enum class CategorySurface { kTurf, kDirt, kJumps };
 
 // The form's tables in their final order, once the six files are written;
 // the form shows them in its grid before the step reports what failed.
 using ShowCategories = std::function<void(const CategoryTables&)>;
 
 // Leaves ItemRec holding the file's last record. Nothing is written, and
-// `show` is not called, when the factor file cannot be read.
-void RunCategorisation(prep::StepContext& context, CategoryState& state, CategorySurface surface,
+// `show` is not called, when the factor file is missing, cannot be read or
+// holds more records than a table may take: the message names the set-up
+// to run, and the six files stay as they were.
+void RunCategorisation(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                        const ShowCategories& show);
 
 }  // namespace kvl::category

@@ -11,6 +11,7 @@
 #include "platform/drive.h"
 #include "platform/forms.h"
 #include "prep/step.h"
+#include "prep/step_table.h"
 
 namespace kvl::category {
 
@@ -19,8 +20,11 @@ class FormCATEGORYSETUP2019 : public platform::Form {
   FormCATEGORYSETUP2019(platform::Host& host, platform::Drive& drive);
 
   // The horse, status, female-line and model tables; never in the
-  // constructor, since sample forms for the help text are never loaded.
+  // constructor.
   void Load() override;
+
+  // The form's controls and steps, and what its loading reads.
+  static const prep::StepTable& Table();
 
   platform::Frame Frame1;
   platform::OptionButton Option1, Option2, Option3;

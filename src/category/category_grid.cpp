@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "category/surfaces.h"
 #include "platform/convert.h"
 #include "platform/sjis.h"
 
 namespace kvl::category {
 
 namespace {
-
-constexpr std::array<const char*, 3> kCorners = {"芝IC", "ダIC", "障IC"};
 
 // The labels are fixed texts, whatever the factor functions compute.
 constexpr std::array<const char*, catfiles::kFactors> kValueHeadings = {
@@ -23,11 +22,11 @@ constexpr std::array<const char*, catfiles::kFactors> kValueHeadings = {
 
 }  // namespace
 
-std::vector<CategoryGridCell> CategoryGridFill(const CategoryTables& tables, CategorySurface surface) {
+std::vector<CategoryGridCell> CategoryGridFill(const CategoryTables& tables, formats::Surface surface) {
   std::vector<CategoryGridCell> cells;
   const int last = kCategoryGridRows - 1;
   cells.reserve(static_cast<std::size_t>(1 + last + 2 * catfiles::kFactors));
-  cells.push_back({0, 0, platform::Sjis(kCorners[static_cast<std::size_t>(surface)])});
+  cells.push_back({0, 0, platform::Sjis(RowOf(surface).gridCorner)});
   // InitCategoryGrid: the row numbers, then the value and the count headings.
   for (int r = 1; r <= last; ++r) cells.push_back({r, 0, platform::DecimalText(r)});
   for (int p = 1; p <= catfiles::kFactors; ++p)

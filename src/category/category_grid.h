@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "category/categorisation.h"
 #include "category/category_tables.h"
+#include "formats/category_model.h"
 
 namespace kvl::category {
 
@@ -23,6 +23,6 @@ struct CategoryGridCell {
   int row, col;
   std::string text;  // Shift-JIS
 };
-std::vector<CategoryGridCell> CategoryGridFill(const CategoryTables& tables, CategorySurface surface);
+std::vector<CategoryGridCell> CategoryGridFill(const CategoryTables& tables, formats::Surface surface);
 
 }  // namespace kvl::category

@@ -37,14 +37,14 @@ class ValueTable {
     std::uint64_t low = 0, high = 0;
     bool operator==(const Key&) const = default;
   };
-  static Key KeyOf(std::string_view value) {
+  static Key Pack(std::string_view value) {
     char bytes[16] = {};
     std::memcpy(bytes, value.data(), value.size() < kMaxLength ? value.size() : kMaxLength);
     return Packed(bytes, value.size());
   }
   // The same from `size` bytes at `p` (at most kMaxLength) of which 16 can be
   // read: one load in place of a copy of each length.
-  static Key KeyOfPadded(const char* p, std::size_t size) {
+  static Key PackPadded(const char* p, std::size_t size) {
     char bytes[16];
     std::memcpy(bytes, p, 16);
     Key k = Packed(bytes, size);
@@ -67,7 +67,7 @@ class ValueTable {
       if (keys_[at - 1u] == key) return numbers_[at - 1u];
     }
   }
-  std::int32_t Find(std::string_view value) const { return Find(KeyOf(value)); }
+  std::int32_t Find(std::string_view value) const { return Find(Pack(value)); }
   // Stores `number` (not 0) for `value`, which is not there yet; nothing
   // once it holds kMaxValues.
   void Insert(const Key& key, std::int32_t number);

@@ -105,17 +105,21 @@ void LoadModel(platform::Drive& drive, const files::CategoryFileSet& names, form
   auto totals = ReadFile<cat::PerFactor<std::int32_t>>(drive, names.totals, unreadable, cat::ReadModelTotals);
   if (!totals) return;
   model.CatTotal = *totals;
+  // A file short of what the totals ask for names them: either may be wrong.
+  const std::string from = DosPath(names.totals).Spelling();
   if (auto v = ReadFile<cat::PerFactor<std::vector<std::string>>>(
-          drive, names.categories, unreadable, [&](ValueReader& in) { return cat::ReadCategoryList(in, *totals); }))
+          drive, names.categories, unreadable,
+          [&](ValueReader& in) { return cat::ReadCategoryList(in, *totals, from); }))
     PutRows(model.CatValue, std::move(*v));
   const std::pair<std::string_view, std::array<std::vector<float>, cat::kFactors + 1>*> weights[] = {
       {names.agari, &model.AgariWeight}, {names.pace, &model.PaceWeight}, {names.soha, &model.SohaWeight}};
   for (const auto& [file, rows] : weights)
     if (auto v = ReadFile<cat::PerFactor<std::vector<float>>>(
-            drive, file, unreadable, [&](ValueReader& in) { return cat::ReadCategoryWeights(in, *totals); }))
+            drive, file, unreadable, [&](ValueReader& in) { return cat::ReadCategoryWeights(in, *totals, from); }))
       PutRows(*rows, std::move(*v));
   if (auto v = ReadFile<cat::PerFactor<std::vector<std::int32_t>>>(
-          drive, names.counts, unreadable, [&](ValueReader& in) { return cat::ReadCategoryCounts(in, *totals); }))
+          drive, names.counts, unreadable,
+          [&](ValueReader& in) { return cat::ReadCategoryCounts(in, *totals, from); }))
     PutRows(model.CatCount, std::move(*v));
 }
 
@@ -142,9 +146,8 @@ void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
           ReadFile<std::vector<factors::FemaleLineBlock>>(drive, files::kFemaleLineFile, unreadable, ReadFemaleLines))
     state.FemaleLineTable = std::move(*blocks);
 
-  for (int s = 0; s < formats::kSurfaceCount; ++s)
-    LoadModel(drive, files::kModelFiles[static_cast<std::size_t>(s)], state.models[static_cast<std::size_t>(s)],
-              unreadable);
+  for (formats::Surface s : formats::kSurfaces)
+    LoadModel(drive, formats::FilesOf(s).model, state.models[formats::SurfaceIndex(s)], unreadable);
   // Hashed once here; the tables stay as they are while the form lives.
   state.modelIndex.emplace(state.models);
   state.context.modelIndex = &*state.modelIndex;

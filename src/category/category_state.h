@@ -44,9 +44,9 @@ struct CategoryState {
   // bytes until first filled, never cleared) and the model's variables.
   factors::FactorContext context;
 
-  // "抽出": the surface found selected last (1 turf, 2 dirt, 3 jumps; 0
-  // until one was), and the horses it listed.
-  std::int16_t Surface = 0;
+  // "抽出": the surface found selected last (none until one was), and the
+  // horses it listed.
+  std::optional<formats::Surface> Surface;
   std::vector<std::string> ExtractedKey;
 
   // The categories of the last categorisation, whichever surface it was.

@@ -1,6 +1,5 @@
 #include "category/factor_setup.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -28,25 +27,12 @@ using factors::FactorContext;
 
 namespace {
 
-struct SetupRow {
-  SurfaceSpec surface;
-  // Kept when the time difference's three digits are below this.
-  int timeDifferenceLimit;
-  const char* endText;
-};
-
-constexpr std::array<SetupRow, 3> kSetups = {{
-    {.surface = kSurfaces[0], .timeDifferenceLimit = 60, .endText = "芝終わり"},
-    {.surface = kSurfaces[1], .timeDifferenceLimit = 70, .endText = "ダート終わり"},
-    {.surface = kSurfaces[2], .timeDifferenceLimit = 100, .endText = "障害終わり"},
-}};
-
 constexpr std::int32_t kStartMonth = 201401;
 
 // The four tests of run ExRecNo in ExRec, in order; the first that fails
 // ends them. A test that cannot be evaluated counts as passed. `track` is
 // the press's track code, kept from the last record whose code was a number.
-bool Kept(FactorContext& c, const SetupRow& row, std::int16_t& track, std::string& month) {
+bool Kept(FactorContext& c, const SurfaceRow& row, std::int16_t& track, std::string& month) {
   // 1: a date from the start month on, and a finish time.
   const Code soha = factors::SohaSpeed(c);
   month.assign(c.Ex(ex::kRaceYear));
@@ -59,7 +45,7 @@ bool Kept(FactorContext& c, const SetupRow& row, std::int16_t& track, std::strin
   if (!IsCentralRacecourse(c.Ex(ex::kRacecourseCode))) return false;
   // 4: the surface's track codes.
   if (const auto t = platform::ToInt16(c.Ex(ex::kTrackCode))) track = *t;
-  return row.surface.range.Holds(track);
+  return row.tracks.Holds(track);
 }
 
 // Fills ItemRec for the kept run: each value stored before the next function
@@ -78,33 +64,50 @@ void BuildItemRecord(FactorContext& c, const factors::FactorTable& table) {
 
 }  // namespace
 
-void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurface surface,
+void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::Surface surface,
                     const factors::FactorTable& factors) {
-  const SetupRow& row = kSetups[static_cast<std::size_t>(surface)];
-  const auto s = static_cast<std::size_t>(row.surface.index);
+  const SurfaceRow& row = RowOf(surface);
+  const files::SurfaceFiles& names = formats::FilesOf(surface);
   platform::Drive& drive = context.drive;
   FactorContext& c = state.context;
   prep::FailureLog failures(drive);
 
+  // The list is known good before the factor file is emptied: a missing,
+  // unreadable or cut list must not cost the file an earlier press wrote.
+  // A list of its own: the form's horse table stays as the loading filled it.
+  const platform::DosPath listPath(names.list);
+  if (!drive.Exists(listPath)) {
+    context.host.MessageBox("先に「抽出」を実行してください");
+    return;
+  }
+  const formats::StepIdList horseList = formats::ReadStepIdList(drive, listPath);
+  if (!horseList.problem) {
+    context.host.MessageBox(horseList.problem.why());
+    return;
+  }
+
   // Deleted, then written from record 1; a missing file counts as deleted.
-  const platform::DosPath itemPath(files::kFactorFiles[s]);
+  const platform::DosPath itemPath(names.factorFile);
   (void)drive.Delete(itemPath);
   auto out = platform::TextWriter::Create(drive, itemPath);
   failures.Note(out.status());
-
-  // A list of its own: the form's horse table stays as the loading filled it.
-  std::vector<std::string> horseList;
-  if (auto list = formats::ReadIdList(drive, platform::DosPath(files::kSurfaceLists[s]))) horseList = std::move(*list);
 
   factors::StatsIndexes stats(drive);
   c.stats = &stats;
   HorseFiles horses(drive, files::kExFolder);
   std::int16_t track = 0;
   std::string month;
-  for (const std::string& id : horseList) {
+  for (const std::string& id : horseList.ids) {
     // A horse passed over contributes nothing, never the previous horse's runs.
     auto bytes = horses.Read(id);
     c.horseFile = bytes ? std::move(*bytes) : std::string();
+    // Read as the record count rounds it, but not without a word.
+    if (const std::size_t part = c.horseFile.size() % static_cast<std::size_t>(ex::kLength))
+      failures.Note(platform::Status::Fail("途中で切れています: " +
+                                           platform::DosPath(files::kExFolder, files::ExFileName(id)).Spelling() +
+                                           "（最後のレコードが " + platform::DecimalText(ex::kLength) + " バイトのうち " +
+                                           std::to_string(part) + " バイトです。「計算」をもう一度実行してください）"),
+                    files::kExFolder);
     c.ExRecCount = static_cast<std::int32_t>(
         platform::NearestRecordCount(static_cast<std::int64_t>(c.horseFile.size()), ex::kLength));
     for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {
@@ -117,11 +120,10 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, SetupSurfa
   }
   c.stats = nullptr;
   if (out) failures.Note(out->Close());
-  context.SetStatus(row.endText);
+  context.SetStatus(std::string(row.setupEndText));
 
   for (const auto& u : stats.UnreadableFiles()) failures.Note(platform::Status::Fail(u.why));
-  static constexpr std::string_view kFolders[] = {files::kExFolder, files::kOptionFolder};
-  prep::ReportMissingFolders(context.host, drive, kFolders);
+  context.NameMissingFolders();
   failures.Report(context.host);
   horses.Report(context.host);
 }

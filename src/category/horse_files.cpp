@@ -10,15 +10,7 @@ namespace kvl::category {
 
 namespace files = formats::files;
 
-namespace {
-// Lines a message box names before it counts the rest.
-constexpr std::size_t kNamed = 20;
-}  // namespace
-
-void HorseFiles::Note(std::string line) {
-  ++count_;
-  if (lines_.size() < kNamed) lines_.push_back(std::move(line));
-}
+void HorseFiles::Note(std::string line) { lines_.push_back(std::move(line)); }
 
 std::optional<std::string> HorseFiles::Read(std::string_view horseId) {
   const std::string name = files::ExFileName(horseId);
@@ -32,7 +24,9 @@ std::optional<std::string> HorseFiles::Read(std::string_view horseId) {
     return std::nullopt;
   }
   const platform::DosPath path(folder_, name);
-  auto bytes = platform::ReadWholeFile(drive_, path);
+  // A file larger than a table may take (a sparse one) is this horse's
+  // failure, not the step's.
+  auto bytes = platform::ReadWholeRecords(drive_, path, formats::ex::kLength, formats::ex::kLength);
   if (bytes) return std::move(*bytes);
   // A missing folder is named once by the form, not once per horse.
   if (!folderChecked_) {
@@ -54,11 +48,10 @@ std::optional<std::string> HorseFiles::Read(std::string_view horseId) {
 }
 
 void HorseFiles::Report(platform::Host& host) const {
-  if (count_ == 0) return;
-  std::string text = "読めなかった馬があります (" + std::to_string(count_) + " 頭):";
+  if (lines_.empty()) return;
+  // Every horse, however many: the front end decides how to show them.
+  std::string text = "読めなかった馬があります (" + std::to_string(lines_.size()) + " 頭):";
   for (const std::string& line : lines_) text += "\n" + line;
-  if (static_cast<std::size_t>(count_) > lines_.size())
-    text += "\nほか " + std::to_string(count_ - static_cast<int>(lines_.size())) + " 頭";
   host.MessageBox(text);
 }
 

@@ -1,8 +1,9 @@
 // The expanded files of the horses a step of the category form walks. An id
 // that cannot name a file, a later case variant of an id already met (it
-// names the same file) and a file that cannot be read are passed over,
-// never standing in for another horse, and named in one message box at the
-// end. The same id listed again is no variant: its file is read again.
+// names the same file) and a file that cannot be read or is larger than a
+// table may take are passed over, never standing in for another horse, and
+// named in one message box at the end. The same id listed again is no
+// variant: its file is read again.
 #pragma once
 
 #include <optional>
@@ -26,8 +27,8 @@ class HorseFiles {
   // horse is passed over.
   std::optional<std::string> Read(std::string_view horseId);
 
-  bool empty() const { return count_ == 0; }
-  // One message box naming the horses passed over.
+  bool empty() const { return lines_.empty(); }
+  // One message box naming every horse passed over.
   void Report(platform::Host& host) const;
 
  private:
@@ -38,7 +39,6 @@ class HorseFiles {
   // Case-folded id -> the first spelling met.
   std::unordered_map<std::string, std::string> seen_;
   std::vector<std::string> lines_;
-  int count_ = 0;
   bool folderChecked_ = false, folderMissing_ = false;
 };
 

@@ -11,11 +11,14 @@
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "records/fields.h"
 
 namespace kvl::category {
 
 namespace ex = formats::ex;
 namespace files = formats::files;
+
+using records::FieldText;
 
 namespace {
 
@@ -28,17 +31,17 @@ bool SixDigits(std::string_view text) {
 
 // True when one of the horse's runs lists it: the first that passes the
 // three tests ends the scan.
-bool Qualifies(std::string_view horseFile, const SurfaceRange& range, std::int32_t startMonth) {
+bool Qualifies(std::string_view horseFile, const TrackRange& tracks, std::int32_t startMonth) {
   const std::int64_t count = platform::NearestRecordCount(static_cast<std::int64_t>(horseFile.size()), ex::kLength);
   std::string spare, month;
   for (std::int64_t n = 1; n <= count; ++n) {
     const std::string_view r = ExRecordAt(horseFile, n, spare);
-    if (!IsCentralRacecourse(FieldOf(r, ex::kRacecourseCode))) continue;
+    if (!IsCentralRacecourse(FieldText(r, ex::kRacecourseCode))) continue;
     // A track code or month that is not a number does not qualify.
-    const auto track = platform::ToInt16(FieldOf(r, ex::kTrackCode));
-    if (!track || !range.Holds(*track)) continue;
-    month.assign(FieldOf(r, ex::kRaceYear));
-    month.append(FieldOf(r, ex::kRaceMonthDay).substr(0, 2));
+    const auto track = platform::ToInt16(FieldText(r, ex::kTrackCode));
+    if (!track || !tracks.Holds(*track)) continue;
+    month.assign(FieldText(r, ex::kRaceYear));
+    month.append(FieldText(r, ex::kRaceMonthDay).substr(0, 2));
     const auto ym = platform::ToInt32(month);
     if (!ym || *ym < startMonth) continue;
     return true;
@@ -48,12 +51,10 @@ bool Qualifies(std::string_view horseFile, const SurfaceRange& range, std::int32
 
 }  // namespace
 
-void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, SurfaceOptions options,
+void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, std::optional<formats::Surface> selected,
                          std::string_view startMonth) {
-  if (options.turf) state.Surface = 1;
-  if (options.dirt) state.Surface = 2;
-  if (options.jumps) state.Surface = 3;
-  if (state.Surface < 1 || state.Surface > 3) {
+  if (selected) state.Surface = selected;
+  if (!state.Surface) {
     context.host.MessageBox("コースを選んでください（芝、ダート、障害）");
     return;
   }
@@ -62,10 +63,10 @@ void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, Surfa
     context.host.MessageBox("抽出期間は6桁の数字で入力してください（例 201401）: " + std::string(startMonth));
     return;
   }
-  const SurfaceSpec& surface = kSurfaces[static_cast<std::size_t>(state.Surface - 1)];
+  const formats::Surface surface = *state.Surface;
   const std::int32_t month = *platform::ToInt32(startMonth);
 
-  const platform::DosPath listPath(files::kDataFolder, files::SurfaceListName(surface.index, startMonth));
+  const platform::DosPath listPath(files::kDataFolder, formats::FilesOf(surface).ListName(startMonth));
   auto list = platform::TextWriter::Create(context.drive, listPath);
   if (!list) {
     context.host.MessageBox(list.why());
@@ -76,7 +77,7 @@ void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, Surfa
   platform::Status written;
   for (const std::string& id : state.HorseKey) {
     const auto bytes = horses.Read(id);
-    if (!bytes || !Qualifies(*bytes, surface.range, month)) continue;
+    if (!bytes || !Qualifies(*bytes, RowOf(surface).tracks, month)) continue;
     state.ExtractedKey.push_back(id);
     if (written) written = formats::WriteId(*list, id);
   }

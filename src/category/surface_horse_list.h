@@ -5,19 +5,17 @@
 // before anything is created.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "category/category_state.h"
+#include "formats/category_model.h"
 #include "prep/step.h"
 
 namespace kvl::category {
 
-// The three option buttons' values as the form passes them.
-struct SurfaceOptions {
-  bool turf = false, dirt = false, jumps = false;
-};
-
-void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, SurfaceOptions options,
+// `selected`: the surface whose option button is selected, if one is.
+void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, std::optional<formats::Surface> selected,
                          std::string_view startMonth);
 
 }  // namespace kvl::category

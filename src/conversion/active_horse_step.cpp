@@ -77,7 +77,7 @@ int CourseNumber(std::string_view code) {
 // The horse's latest entry; nullopt when it has none or it cannot be read.
 std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string& horseId, FailureLog& failures) {
   auto entries =
-      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
+      RecordFile::OpenToRead(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   failures.Note(entries.status(), files::kHorseEntryFolderDoubled);
   if (!entries || entries->Count() == 0) return std::nullopt;
   std::string record;
@@ -90,7 +90,7 @@ std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string
 
 RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLog& failures) {
   RideCounts counts{};
-  auto file = RecordFile::Open(drive, DosPath(files::kJockeyRideFolderDoubled, files::IdFileName(code)), se::kLength);
+  auto file = RecordFile::OpenToRead(drive, DosPath(files::kJockeyRideFolderDoubled, files::IdFileName(code)), se::kLength);
   failures.Note(file.status(), files::kJockeyRideFolderDoubled);
   if (!file) return counts;
 
@@ -190,7 +190,7 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   const Status deleted = drive.Delete(outPath);
 
   std::int32_t count = 0;
-  auto summaries = RecordFile::Open(drive, DosPath(files::kHorseSummaries), hs::kLength);
+  auto summaries = RecordFile::OpenToRead(drive, DosPath(files::kHorseSummaries), hs::kLength);
   failures.Note(summaries.status(), files::kOptionFolder);
   if (summaries) {
     auto fits = platform::Count32(summaries->Count(), DosPath(files::kHorseSummaries).Spelling());

@@ -56,7 +56,7 @@ void BreedingHorseStep(prep::StepContext& context, FormStorage& form) {
   formats::FemaleLines& table = form.FemaleLineTable;
   table.Clear();
   {
-    auto horses = platform::RecordFile::Open(drive, DosPath(files::kHnNew), hn::kLength);
+    auto horses = platform::RecordFile::OpenToRead(drive, DosPath(files::kHnNew), hn::kLength);
     failures.Note(horses.status());
     if (horses) {
       auto fits = platform::Count32(horses->Count(), DosPath(files::kHnNew).Spelling());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/ancestor_blocks.h"
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
@@ -97,7 +97,7 @@ Status DamDamRun::Deduplicate() {
   // Without a raw record, or without the sire step's "NEW" file, nothing is
   // touched.
   {
-    auto raw = platform::RecordFile::Open(drive_, DosPath(files::kSkRaw), sk::kLength);
+    auto raw = platform::RecordFile::OpenToRead(drive_, DosPath(files::kSkRaw), sk::kLength);
     if (!raw) return raw.status();
     auto count = platform::Count32(raw->Count(), DosPath(files::kSkRaw).Spelling());
     if (!count) return count.status();
@@ -130,7 +130,7 @@ Status DamDamRun::WriteList() {
 }
 
 Status DamDamRun::WriteBlocks() {
-  auto horses = platform::RecordFile::Open(drive_, DosPath(files::kUmNew), um::kLength);
+  auto horses = platform::RecordFile::OpenToRead(drive_, DosPath(files::kUmNew), um::kLength);
   if (!horses) return horses.status();
   auto count = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
   if (!count) return count.status();

@@ -18,7 +18,7 @@ namespace {
 using platform::DosPath;
 using platform::RecordFile;
 
-KeyText KeyOf(std::string_view record, std::span<const records::Field> key) {
+KeyText JoinedKey(std::string_view record, std::span<const records::Field> key) {
   KeyText text;
   for (const records::Field& f : key) text.Append(FieldText(record, f));
   return text;
@@ -48,7 +48,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   std::vector<KeyText> keys(1);
   std::vector<std::int32_t> index(1, 0);
   std::string record;
-  if (auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength); !raw) {
+  if (auto raw = RecordFile::OpenToRead(drive, DosPath(row.rawFile), row.recordLength); !raw) {
     failures.Note(raw.status());
   } else {
     // Each record takes a key and an index entry, checked before either is made.
@@ -62,7 +62,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
     for (std::int32_t i = 1; i <= result.rawCount; ++i) {
       const platform::Status read = raw->Read(i, record);
       failures.Note(read);
-      keys[static_cast<std::size_t>(i)] = read ? KeyOf(record, row.key) : BlankKey(row.key);
+      keys[static_cast<std::size_t>(i)] = read ? JoinedKey(record, row.key) : BlankKey(row.key);
       index[static_cast<std::size_t>(i)] = i;
       if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
     }
@@ -76,7 +76,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   }
 
   if (row.deleteOutputFirst) (void)drive.Delete(DosPath(row.outputFile));  // a missing file is fine
-  auto raw = RecordFile::Open(drive, DosPath(row.rawFile), row.recordLength);
+  auto raw = RecordFile::OpenToRead(drive, DosPath(row.rawFile), row.recordLength);
   auto out = RecordFile::Open(drive, DosPath(row.outputFile), row.recordLength);
   failures.Note(out.status());
   if (!raw || !out) return result;

@@ -4,14 +4,11 @@
 
 #include <functional>
 #include <memory>
-#include <span>
-#include <string>
-#include <string_view>
 
 #include "conversion/form_storage.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
-#include "prep/step.h"
+#include "prep/step_table.h"
 
 namespace kvl::conversion {
 
@@ -23,6 +20,10 @@ class FormKVLQM7DPROJECTSETUP2019 : public platform::Form {
   FormKVLQM7DPROJECTSETUP2019(platform::Host& host, platform::Drive& drive, FormFactory expandedForm = {},
                               FormFactory categoryForm = {});
 
+  // The form's controls and steps; "KVLQM7DEXPD" and "CATEGORY2006" open the
+  // forms named FormKVLQM7DEXPDSETUP2019 and FormCATEGORYSETUP2019.
+  static const prep::StepTable& Table();
+
   platform::CommandButton Command1, Command2, Command3, Command4, Command5, Command6, Command7, Command8;
   platform::CommandButton Command9, Command10, Command11, Command12, Command13, Command14, Command15, Command16;
   platform::TextBox Text1;
@@ -30,23 +31,7 @@ class FormKVLQM7DPROJECTSETUP2019 : public platform::Form {
   FormStorage& storage() { return storage_; }
 
  private:
-  // What a failure of a step's file means.
-  enum class FailureRule {
-    // The step passes over it; afterwards one message box names the missing
-    // folders of the data folder, then one the files that failed.
-    kPassOverAndNameMissingFolders,
-    // The step ends at its first failure with a message box of its own.
-    kEndAtFirstFailure,
-  };
-  struct StepRow {
-    platform::CommandButton* button;
-    void (*step)(prep::StepContext&, FormStorage&);
-    // The folders of formats/files.h the step's files lie in.
-    std::span<const std::string_view> folders;
-    FailureRule failureRule;
-  };
-  void Bind(const StepRow& row);
-  void OpenForm(const FormFactory& factory, const std::string& caption);
+  void OpenForm(const prep::StepRow& row);
 
   platform::Drive& drive_;
   FormStorage storage_;

@@ -126,7 +126,7 @@ std::int32_t RunStatsPass(prep::StepContext& context, FormStorage& form, const S
   const bool leftOver = !drive.Delete(DosPath(pass.statsFile)) && drive.Exists(DosPath(pass.statsFile));
 
   std::int32_t count = 0;
-  auto records = platform::RecordFile::Open(drive, DosPath(pass.dedup.outputFile), pass.dedup.recordLength);
+  auto records = platform::RecordFile::OpenToRead(drive, DosPath(pass.dedup.outputFile), pass.dedup.recordLength);
   failures.Note(records.status());
   if (records) {
     auto fits = platform::Count32(records->Count(), DosPath(pass.dedup.outputFile).Spelling());

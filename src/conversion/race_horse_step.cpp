@@ -106,7 +106,7 @@ void RaceHorseStep(prep::StepContext& context, FormStorage& form) {
       !drive.Delete(DosPath(files::kHorseSummaries)) && drive.Exists(DosPath(files::kHorseSummaries));
 
   std::int32_t count = 0;
-  auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
+  auto horses = platform::RecordFile::OpenToRead(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
   auto& table = form.HorseStatusTable;
   if (horses) {

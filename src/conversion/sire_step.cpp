@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/ancestor_blocks.h"
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/convert.h"
@@ -68,7 +68,7 @@ void WriteList(platform::Drive& drive, std::string_view path, const std::vector<
 // the horse file.
 std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, FailureLog& failures) {
   std::int32_t count = 0;
-  auto horses = platform::RecordFile::Open(drive, DosPath(files::kUmNew), um::kLength);
+  auto horses = platform::RecordFile::OpenToRead(drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
   if (horses) {
     auto fits = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());

@@ -472,7 +472,7 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
   }
 
   std::int32_t count = 0;
-  auto source = RecordFile::Open(drive, DosPath(row.source), row.recordLength);
+  auto source = RecordFile::OpenToRead(drive, DosPath(row.source), row.recordLength);
   failures.Note(source.status());
   if (source) {
     // Every record may take a slot, up to four index places and its entry.

@@ -42,7 +42,7 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
   for (const std::string& id : *horses) {
     // Opening creates a missing file empty.
     auto file =
-        platform::RecordFile::Open(context.drive, DosPath(files::kExFolder, files::ExFileName(id)), ms::kExLength);
+        platform::RecordFile::OpenToRead(context.drive, DosPath(files::kExFolder, files::ExFileName(id)), ms::kExLength);
     if (!file) return Stop(context, file.status());
     for (std::int64_t r = 1; r <= file->Count(); ++r) {
       if (Status read = file->Read(r, record); !read) return Stop(context, read);

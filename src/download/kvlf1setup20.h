@@ -1,5 +1,7 @@
 // KVLF1SETUP20, the download program's start form: the client's settings,
-// the set-up download and the market-transaction check.
+// the set-up download and the market-transaction check. A label below the
+// status box says where the client takes the data from, as the client
+// words it; the status box stays the steps' own.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "jvlink/client.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/step_table.h"
 #include "records/cut.h"
 
 namespace kvl::download {
@@ -21,8 +24,12 @@ class KVLF1SETUP20 : public platform::Form {
   // The same with a client the form owns.
   KVLF1SETUP20(platform::Host& host, platform::Drive& drive, std::unique_ptr<jvlink::Client> client);
 
+  // The form's controls and steps.
+  static const prep::StepTable& Table();
+
   platform::CommandButton Command1, Command2, Command3;
   platform::TextBox Text1;
+  platform::Label Label1;
   jvlink::Client& JVLink1;
 
   // Read and written by the progress form: -1 when the operator cancelled.
@@ -39,8 +46,6 @@ class KVLF1SETUP20 : public platform::Form {
   platform::Drive& drive() const { return drive_; }
 
  private:
-  void Settings();
-
   platform::Drive& drive_;
   std::unique_ptr<jvlink::Client> ownedClient_;
 };

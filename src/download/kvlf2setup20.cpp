@@ -6,12 +6,31 @@ namespace kvl::download {
 
 using platform::DecimalText;
 
+namespace {
+
+using platform::ControlKind;
+
+constexpr prep::StepRow kRows[] = {
+    {.control = "ProgressBar1", .kind = ControlKind::kProgressBar},
+    {.control = "Timer1", .kind = ControlKind::kTimer},
+    // Pressed while the set-up's step waits for this form.
+    {.control = "Command1", .caption = "キャンセル", .alias = "cancel", .press = prep::Press::kAtOnce},
+    {.control = "Label1", .kind = ControlKind::kLabel, .caption = "Label1"},
+};
+constexpr prep::StepTable kTable = {.form = "KVLF2SETUP20", .caption = "KVLF2C:ダウンロード", .rows = kRows};
+
+consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
+
+}  // namespace
+
+const prep::StepTable& KVLF2SETUP20::Table() { return kTable; }
+
 KVLF2SETUP20::KVLF2SETUP20(platform::Host& host, KVLF1SETUP20& owner)
-    : Form(host, "KVLF2SETUP20", "KVLF2C:ダウンロード"),
+    : Form(host, std::string(kTable.form), std::string(kTable.caption)),
       ProgressBar1(*this, "ProgressBar1"),
       Timer1(*this, "Timer1"),
-      Command1(*this, "Command1", "キャンセル", "cancel", /*step=*/false),
-      Label1(*this, "Label1", "Label1"),
+      Command1(prep::Button(*this, Row("Command1"))),
+      Label1(prep::Label(*this, Row("Label1"))),
       owner_(owner) {
   SetCancelButton(&Command1);
   Timer1.onTimer = [this] { Poll(); };

@@ -5,6 +5,7 @@
 
 #include "download/kvlf1setup20.h"
 #include "platform/forms.h"
+#include "prep/step_table.h"
 
 namespace kvl::download {
 
@@ -13,6 +14,9 @@ class KVLF2SETUP20 : public platform::Form {
   // Reads the owner's DownloadCount, writes its DialogResult and calls its
   // client.
   KVLF2SETUP20(platform::Host& host, KVLF1SETUP20& owner);
+
+  // The form's controls; it runs no step of its own.
+  static const prep::StepTable& Table();
 
   platform::ProgressBar ProgressBar1;
   platform::Timer Timer1;

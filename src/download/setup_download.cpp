@@ -51,8 +51,9 @@ class RawFiles {
     records::FieldList fields;
     std::string record;
     std::int32_t count = 0;
-    bool lost = false;  // a record of this kind could not be stored
-    std::string refused;  // why the file takes no record, when its count does not fit
+    std::string unusable;  // why the file takes no record, when it does not
+    // Why the first record of this kind that could not be stored was lost.
+    std::string lost;
   };
 
   explicit RawFiles(platform::Drive& drive) {
@@ -61,13 +62,16 @@ class RawFiles {
       slot.kind = &kStoredKinds[i];
       slot.plan.emplace(*slot.kind->layout);
       auto file = platform::RecordFile::Open(drive, DosPath(RawFile(*slot.kind)), slot.kind->recordLength);
-      if (!file) continue;
+      if (!file) {
+        slot.unusable = file.why();
+        continue;
+      }
       // A file that could not be deleted is continued after its last record.
       // One whose count does not fit takes no record: read as 0, it would
       // be overwritten from its first.
       auto count = platform::Count32(file->Count(), DosPath(RawFile(*slot.kind)).Spelling());
       if (!count) {
-        slot.refused = count.why();
+        slot.unusable = count.why();
         continue;
       }
       slot.count = *count;
@@ -85,36 +89,40 @@ class RawFiles {
   void Store(Slot& slot, std::string_view delivered) {
     if (slot.count == std::numeric_limits<std::int32_t>::max()) {
       // The next record number does not fit: storing would overwrite the last.
-      slot.lost = true;
+      Lose(slot, platform::Count32(std::int64_t{slot.count} + 1, DosPath(RawFile(*slot.kind)).Spelling()).why());
       return;
     }
     ++slot.count;
     slot.plan->Store(delivered, slot.fields, slot.record);
     // A record that fails to be written keeps its number: the next one of the
     // kind goes after it.
-    if (!slot.file || !slot.file->Write(slot.count, slot.record)) slot.lost = true;
+    if (!slot.file) {
+      Lose(slot, slot.unusable);
+    } else if (platform::Status wrote = slot.file->Write(slot.count, slot.record); !wrote) {
+      Lose(slot, wrote.why());
+    }
   }
 
   // Closes in the order of the slots from 9 down to 1.
   void Close() {
     for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
       if (!it->file) continue;
-      if (!it->file->Close()) it->lost = true;
+      if (platform::Status closed = it->file->Close(); !closed) Lose(*it, closed.why());
       it->file.reset();
     }
   }
 
-  // The files that lost records, as the program names them.
+  // Why each file that lost records lost them, in the order of the slots.
   void Lost(std::vector<std::string>& out) const {
     for (const Slot& s : slots_)
-      if (s.lost && s.refused.empty()) out.push_back(DosPath(RawFile(*s.kind)).Spelling());
-  }
-  void Refused(std::vector<std::string>& out) const {
-    for (const Slot& s : slots_)
-      if (s.lost && !s.refused.empty()) out.push_back(s.refused);
+      if (!s.lost.empty()) out.push_back(s.lost);
   }
 
  private:
+  static void Lose(Slot& slot, const std::string& why) {
+    if (slot.lost.empty()) slot.lost = why;
+  }
+
   std::array<Slot, kStoredKinds.size()> slots_;
 };
 
@@ -128,35 +136,38 @@ class HsLines {
     if (!writer_) {
       auto writer = platform::TextWriter::Append(drive_, DosPath(files::kHsRaw));
       if (!writer) {
-        lost_ = true;  // this line is passed over; the next one tries again
+        Lose(writer.status());  // this line is passed over; the next one tries again
         return;
       }
       writer_.emplace(std::move(*writer));
     }
     // The record carries its own CR LF.
-    if (!writer_->Write(delivered)) lost_ = true;
+    Lose(writer_->Write(delivered));
   }
 
   void Close() {
-    if (writer_ && !writer_->Close()) lost_ = true;
+    if (writer_) Lose(writer_->Close());
     writer_.reset();
   }
 
   void Lost(std::vector<std::string>& out) const {
-    if (lost_) out.push_back(DosPath(files::kHsRaw).Spelling());
+    if (!lost_.empty()) out.push_back(lost_);
   }
 
  private:
+  void Lose(const platform::Status& status) {
+    if (!status && lost_.empty()) lost_ = status.why();
+  }
+
   platform::Drive& drive_;
   std::optional<platform::TextWriter> writer_;
-  bool lost_ = false;
+  std::string lost_;  // why the first line that could not be stored was lost
 };
 
 // Steps 3 to 10, from the client's initialisation to the end of reading;
-// returns where the download goes on to close the client. Files that lost
-// records are added to `lost`, the reasons of files that took none because
-// their count does not fit to `refused`.
-void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost, std::vector<std::string>& refused) {
+// returns where the download goes on to close the client. Why each file that
+// lost records lost them is added to `lost`.
+void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost) {
   platform::Host& host = form.host();
   jvlink::Client& client = form.JVLink1;
 
@@ -194,7 +205,6 @@ void InitOpenAndRead(KVLF1SETUP20& form, std::vector<std::string>& lost, std::ve
     raw.Close();
     hs.Close();
     raw.Lost(lost);
-    raw.Refused(refused);
     hs.Lost(lost);
   };
   if (readCount < 0) {
@@ -242,21 +252,17 @@ void SetupDownload(KVLF1SETUP20& form) {
   for (const records::StoredKind& kind : kStoredKinds) (void)drive.Delete(DosPath(RawFile(kind)));
   if (auto hs = platform::TextWriter::Create(drive, DosPath(files::kHsRaw))) (void)hs->Close();
 
-  std::vector<std::string> lost, refused;
-  InitOpenAndRead(form, lost, refused);
+  std::vector<std::string> lost;
+  InitOpenAndRead(form, lost);
   (void)form.JVLink1.Close();
   form.Text1.SetText("終了");
 
   // Records that could not be stored would otherwise vanish without a word.
   if (!drive.FolderExists(DosPath(files::kDataFolder))) {
     form.host().MessageBox("フォルダがありません: " + DosPath(files::kDataFolder).Spelling());
-  } else if (!lost.empty() || !refused.empty()) {
+  } else if (!lost.empty()) {
     std::string text;
-    if (!lost.empty()) {
-      text = "書き込みに失敗しました: ";
-      for (std::size_t i = 0; i < lost.size(); ++i) text += (i == 0 ? "" : ", ") + lost[i];
-    }
-    for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : lost) text += (text.empty() ? "" : "\n") + line;
     form.host().MessageBox(text);
   }
 }

@@ -210,7 +210,7 @@ void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const T
   }
   // A missing entry file is created empty, as it always was.
   auto seFile =
-      RecordFile::Open(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
+      RecordFile::OpenToRead(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   if (!seFile) {
     failures.Note(seFile.status(), files::kHorseEntryFolderDoubled);
     failures.Note(exFile->Close(), files::kExFolder);
@@ -292,6 +292,7 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   load(t.races, LoadRaceTable(drive));
   if (!loaded) {
     context.SetStatus("終わり");
+    context.NameMissingFolders();
     failures.Report(context.host, "拡張ファイルは書かれていません");
     return;
   }
@@ -307,8 +308,7 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
     if (usable(id)) ExpandHorse(context, state, t, id, failures, entries, out, record);
   context.SetStatus("終わり");
 
-  constexpr std::string_view kFolders[] = {files::kHorseEntryFolder, files::kExFolder, files::kDamFolder};
-  prep::ReportMissingFolders(context.host, drive, kFolders);
+  context.NameMissingFolders();
   failures.Report(context.host);
 }
 

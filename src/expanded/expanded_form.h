@@ -9,7 +9,7 @@
 #include "expanded/expanded_state.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
-#include "prep/step.h"
+#include "prep/step_table.h"
 
 namespace kvl::expanded {
 
@@ -19,6 +19,9 @@ class FormKVLQM7DEXPDSETUP2019 : public platform::Form {
 
   // Loads the market-price table; a missing input leaves it empty.
   void Load() override;
+
+  // The form's controls and steps, and what its loading reads.
+  static const prep::StepTable& Table();
 
   platform::CommandButton Command1, Command2;
   platform::ListBox List1;
@@ -33,8 +36,6 @@ class FormKVLQM7DEXPDSETUP2019 : public platform::Form {
   }
 
  private:
-  prep::StepContext Context();
-
   platform::Drive& drive_;
   ExpandedState state_;
 };

@@ -38,7 +38,7 @@ std::optional<GridFill> ShowExpandedRecords(prep::StepContext& context, const Ex
                                             const std::string& item) {
   // The whole file is read before the grid changes, so that a failure leaves
   // it as it was.
-  auto file = RecordFile::Open(context.drive, DosPath(files::kExFolderDoubled, item), ex::kLength);
+  auto file = RecordFile::OpenToRead(context.drive, DosPath(files::kExFolderDoubled, item), ex::kLength);
   if (!file) {
     context.Fail(file.why());
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "platform/record_file.h"
 #include "platform/table_size.h"
 #include "platform/text_file.h"
+#include "records/fields.h"
 #include "records/hs.h"
 #include "records/se.h"
 #include "records/sk.h"
@@ -19,17 +20,13 @@ using platform::DosPath;
 using platform::Drive;
 using platform::RecordFile;
 using records::Field;
+using records::FieldText;
 
 namespace {
 
-std::string_view Sub(std::string_view record, Field f) {
-  if (static_cast<std::size_t>(f.offset) >= record.size()) return {};
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
 std::string Join(std::string_view record, std::initializer_list<Field> fields) {
   std::string out;
-  for (Field f : fields) out.append(Sub(record, f));
+  for (Field f : fields) out.append(FieldText(record, f));
   return out;
 }
 
@@ -41,7 +38,7 @@ using ComputeColumn = std::function<void(std::string_view record, std::size_t co
 platform::Result<ReferenceTable> Load(Drive& drive, std::string_view path, int length,
                                       std::span<const Field> sources, Rows rule, const ComputeColumn& compute = {}) {
   ReferenceTable table(sources);
-  auto file = RecordFile::Open(drive, DosPath(path), length);
+  auto file = RecordFile::OpenToRead(drive, DosPath(path), length);
   if (!file) return file.status();
   const std::int64_t n =
       rule == Rows::kWholePart ? platform::WholeRecordCount(file->SizeBytes(), length) : file->Count();
@@ -61,7 +58,7 @@ platform::Result<ReferenceTable> Load(Drive& drive, std::string_view path, int l
       if (f.offset < 0) {
         compute(record, c, row);
       } else {
-        row.append(Sub(record, f));
+        row.append(FieldText(record, f));
       }
       row.resize(at + static_cast<std::size_t>(f.width), ' ');
     }
@@ -118,7 +115,7 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
     Dam dam;
     // The dam's number is data: only a safe file name is opened.
     auto file =
-        RecordFile::Open(drive_, DosPath(files::kDamFolder, files::IdFileName(damNumber)), records::sk::kLength);
+        RecordFile::OpenToRead(drive_, DosPath(files::kDamFolder, files::IdFileName(damNumber)), records::sk::kLength);
     if (file) {
       dam.readable = true;
       std::string record;
@@ -129,7 +126,7 @@ std::string FoalOrders::Of(std::string_view damNumber, std::string_view horseId)
           dam.lastRecord.clear();
           break;
         }
-        dam.lastRecord.insert_or_assign(std::string(Sub(record, records::sk::kHorseId)), i);
+        dam.lastRecord.insert_or_assign(std::string(FieldText(record, records::sk::kHorseId)), i);
       }
       (void)file->Close();
     } else {
@@ -149,7 +146,7 @@ platform::Result<ReferenceTable> LoadHorseTable(Drive& drive, FoalOrders& foalOr
   namespace um = records::um;
   return Load(drive, files::kHorseInput, um::kLength, horse_table::kSources, Rows::kWholePart,
               [&](std::string_view record, std::size_t, std::string& row) {
-                row.append(foalOrders.Of(Sub(record, um::PedigreeNumber(1)), Sub(record, um::kHorseId)));
+                row.append(foalOrders.Of(FieldText(record, um::PedigreeNumber(1)), FieldText(record, um::kHorseId)));
               });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/record_file.h"
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
+#include "records/fields.h"
 
 namespace kvl::expanded {
 
@@ -21,12 +22,9 @@ namespace ex = formats::ex;
 
 using platform::DosPath;
 using platform::RecordFile;
+using records::FieldText;
 
 namespace {
-
-std::string_view Sub(std::string_view record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
 
 // Text ranges compare byte by byte, both ends included.
 bool Between(std::string_view text, std::string_view low, std::string_view high) { return text >= low && text <= high; }
@@ -36,31 +34,31 @@ constexpr std::array<std::string_view, 5> kDistances = {"1200", "1600", "1700", 
 }  // namespace
 
 std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord) {
-  const std::string_view year = Sub(exRecord, ex::kRaceYear);
-  const std::string_view distance = Sub(exRecord, ex::kDistance);
-  if (!Between(Sub(exRecord, ex::kAgeConditionYoungest), "005", "100")) return std::nullopt;
+  const std::string_view year = FieldText(exRecord, ex::kRaceYear);
+  const std::string_view distance = FieldText(exRecord, ex::kDistance);
+  if (!Between(FieldText(exRecord, ex::kAgeConditionYoungest), "005", "100")) return std::nullopt;
   bool distanceListed = false;
   for (std::string_view d : kDistances) distanceListed = distanceListed || distance == d;
   if (!distanceListed) return std::nullopt;
-  if (!Between(Sub(exRecord, ex::kRacecourseCode), "01", "10")) return std::nullopt;
+  if (!Between(FieldText(exRecord, ex::kRacecourseCode), "01", "10")) return std::nullopt;
   if (!Between(year, "2001", "2008")) return std::nullopt;
   // Only now is the birth year read as a number.
   const auto raceYear = platform::ToInt16(year);
-  const auto birthYear = platform::ToInt16(Sub(exRecord, ex::kBirthYear));
+  const auto birthYear = platform::ToInt16(FieldText(exRecord, ex::kBirthYear));
   if (!raceYear || !birthYear) return std::nullopt;
   const int age = *raceYear - *birthYear;
   if (age != 3 && age != 4) return std::nullopt;
   platform::ListLine line;
   line.Str(year)
       .Str(platform::DecimalText(age))
-      .Str(Sub(exRecord, ex::kRacecourseCode))
-      .Str(Sub(exRecord, ex::kTrackCode))
+      .Str(FieldText(exRecord, ex::kRacecourseCode))
+      .Str(FieldText(exRecord, ex::kTrackCode))
       .Str(distance)
-      .Str(Sub(exRecord, ex::kFinishTime))
-      .Str(Sub(exRecord, ex::kAgeConditionYoungest))
-      .Str(Sub(exRecord, ex::kWeatherCode))
-      .Str(Sub(exRecord, ex::kTurfGoingCode))
-      .Str(Sub(exRecord, ex::kDirtGoingCode));
+      .Str(FieldText(exRecord, ex::kFinishTime))
+      .Str(FieldText(exRecord, ex::kAgeConditionYoungest))
+      .Str(FieldText(exRecord, ex::kWeatherCode))
+      .Str(FieldText(exRecord, ex::kTurfGoingCode))
+      .Str(FieldText(exRecord, ex::kDirtGoingCode));
   return line;
 }
 
@@ -91,7 +89,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
   for (const std::string& id : horses.ids) {
     if (!usable(id)) continue;
     items.push_back(files::ExFileName(id));
-    auto file = RecordFile::Open(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
+    auto file = RecordFile::OpenToRead(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
     if (!file) {
       (void)sample->Close();
       return stop(file.why());

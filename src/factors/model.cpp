@@ -38,7 +38,7 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
   sums.fill(0.0f);
   const auto surface = SurfaceOfExRec(context);
   if (!surface) return false;
-  const int s = static_cast<int>(*surface);
+  const std::size_t s = formats::SurfaceIndex(*surface);
   const WeightRows& rows = Tables(context)[s].*weights;
   for (int p = 1; p <= item::kFactorCount; ++p) {
     // A weight the tables do not hold is 0, as weight 0 of a value not known.
@@ -53,7 +53,8 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
 }  // namespace
 
 ModelIndex::ModelIndex(const formats::ModelTables& tables) : tables_(&tables) {
-  for (int s = 0; s < formats::kSurfaceCount; ++s) {
+  for (formats::Surface surface : formats::kSurfaces) {
+    const std::size_t s = formats::SurfaceIndex(surface);
     for (int p = 1; p <= item::kFactorCount; ++p) {
       const std::int32_t n = CategoryBound(tables[s], p);
       Categories& categories = categories_[s][p];
@@ -64,7 +65,7 @@ ModelIndex::ModelIndex(const formats::ModelTables& tables) : tables_(&tables) {
 }
 
 std::int32_t ModelIndex::Find(formats::Surface surface, int p, std::string_view value) const {
-  const Categories& categories = categories_[static_cast<int>(surface)][p];
+  const Categories& categories = categories_[formats::SurfaceIndex(surface)][p];
   const auto found = categories.find(value);
   return found == categories.end() ? 0 : found->second;
 }
@@ -80,7 +81,7 @@ std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int 
   if (!surface) return std::nullopt;
   if (context.modelIndex && context.models && &context.modelIndex->tables() == context.models)
     return context.modelIndex->Find(*surface, p, value);
-  const formats::SurfaceModel& model = Tables(context)[static_cast<int>(*surface)];
+  const formats::SurfaceModel& model = Tables(context)[formats::SurfaceIndex(*surface)];
   const std::int32_t n = CategoryBound(model, p);
   for (std::int32_t k = 1; k <= n; ++k)
     if (model.CatValue[p][k] == value) return k;

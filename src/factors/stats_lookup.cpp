@@ -3,59 +3,56 @@
 #include "formats/files.h"
 #include "platform/record_file.h"
 #include "platform/table_size.h"
+#include "records/fields.h"
 
 namespace kvl::factors {
 
-namespace ex = formats::ex;
-
 namespace {
 
+namespace files = formats::files;
+
 const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
-    {.path = formats::files::kJockeyStats,
+    {.path = files::kJockeyStats,
      .recordLength = person_stats::kLength,
      .keyField = person_stats::kPersonCode,
-     .runKey = ex::kJockeyCode,
-     .skipKeys = {"00000", "     "},
      .buffer = &FactorContext::JockeyStatsRec},
-    {.path = formats::files::kTrainerStats,
+    {.path = files::kTrainerStats,
      .recordLength = person_stats::kLength,
      .keyField = person_stats::kPersonCode,
-     .runKey = ex::kTrainerCode,
-     .skipKeys = {"00000", "     "},
      .buffer = &FactorContext::TrainerStatsRec},
-    {.path = formats::files::kHorseSummaries,
+    {.path = files::kHorseSummaries,
      .recordLength = horse_summary::kLength,
      .keyField = horse_summary::kHorseId,
-     .runKey = ex::kHorseId,
-     .skipKeys = {"0000000000", "          "},
      .buffer = &FactorContext::HorseSummaryRec},
-    {.path = formats::files::kSireStats,
+    {.path = files::kSireStats,
      .recordLength = offspring_stats::kLength,
      .keyField = offspring_stats::kBreedingNumber,
-     .runKey = ex::BlockBreedingNumber(0),
-     .skipKeys = {"00000000", "        "},
      .buffer = &FactorContext::SireStatsRec},
+    {.path = files::kActiveHorseSummaries, .recordLength = horse_summary::kLength, .keyField = horse_summary::kHorseId},
+    {.path = files::kDamDamStats,
+     .recordLength = offspring_stats::kLength,
+     .keyField = offspring_stats::kBreedingNumber},
+    {.path = files::kJockeyCourseDayFile,
+     .recordLength = jockey_course_day::kLength,
+     .keyField = jockey_course_day::kJockeyCode},
+    {.path = files::kBreederStats,
+     .recordLength = breeder_owner_stats::kLength,
+     .keyField = breeder_owner_stats::kBreederOwnerCode},
+    {.path = files::kOwnerStats,
+     .recordLength = breeder_owner_stats::kLength,
+     .keyField = breeder_owner_stats::kBreederOwnerCode},
 }};
-
-static_assert(person_stats::kPersonCode.width == ex::kJockeyCode.width &&
-              person_stats::kPersonCode.width == ex::kTrainerCode.width);
-static_assert(horse_summary::kHorseId.width == ex::kHorseId.width);
-static_assert(offspring_stats::kBreedingNumber.width == ex::BlockBreedingNumber(0).width);
-
-std::string_view KeyOf(std::string_view record, records::Field field) {
-  return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
-}
 
 // The look-up as the program does it: every record from the first into the
 // buffer until one holds the key.
 std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec, std::string_view key,
                                std::string& record) {
-  auto file = platform::RecordFile::Open(drive, spec.path, spec.recordLength);
+  auto file = platform::RecordFile::OpenToRead(drive, spec.path, spec.recordLength);
   if (!file) return std::nullopt;
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {
     if (!file->Read(i, record)) return std::nullopt;
-    if (KeyOf(record, spec.keyField) == key) return StatsMatch::kFound;
+    if (records::FieldText(record, spec.keyField) == key) return StatsMatch::kFound;
   }
   return StatsMatch::kNotFound;
 }
@@ -74,7 +71,7 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
     unreadable_.push_back({platform::DosPath(spec.path).Spelling(), std::move(why)});
     return index;
   };
-  auto opened = platform::RecordFile::Open(drive_, spec.path, spec.recordLength);
+  auto opened = platform::RecordFile::OpenToRead(drive_, spec.path, spec.recordLength);
   if (!opened) return fail(opened.why());
   const std::int64_t count = opened->Count();
   // The bytes and an index entry of every record.
@@ -95,7 +92,7 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
   index.first.reserve(static_cast<std::size_t>(count));
   const std::string_view bytes(index.bytes);
   for (std::int64_t i = 1; i <= count; ++i)
-    index.first.emplace(KeyOf(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
+    index.first.emplace(records::FieldText(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
   index.state = Index::State::kBuilt;
   return index;
 }
@@ -113,14 +110,17 @@ std::optional<StatsMatch> StatsIndexes::Find(StatsFile file, std::string_view ke
   return StatsMatch::kNotFound;
 }
 
-std::optional<StatsMatch> FindStatsRecord(FactorContext& context, StatsFile file) {
-  const StatsFileSpec& spec = SpecOf(file);
-  const std::string_view key = context.Ex(spec.runKey);
-  for (std::string_view skip : spec.skipKeys)
-    if (key == skip) return StatsMatch::kSkipped;
-  std::string& record = context.*spec.buffer;
-  if (context.stats) return context.stats->Find(file, key, record);
-  return Scan(context.drive, spec, key, record);
+std::optional<StatsMatch> LookUp(FactorContext& context, const StatsKey& key, std::string& record) {
+  const std::string_view runKey = context.Ex(key.runKey);
+  for (std::string_view skip : key.skipKeys)
+    if (runKey == skip) return StatsMatch::kSkipped;
+  const StatsFileSpec& spec = SpecOf(key.file);
+  if (spec.live()) {
+    if (context.stats) return context.stats->Find(key.file, runKey, record);
+  } else if (!context.drive.Exists(spec.path)) {
+    return StatsMatch::kNotFound;
+  }
+  return Scan(context.drive, spec, runKey, record);
 }
 
 }  // namespace kvl::factors

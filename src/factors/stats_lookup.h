@@ -1,19 +1,23 @@
-// The factors' look-up of a statistics file by a key of the current run: the
-// first record of the key in file order. Within a press each file is read and
-// indexed once, at its first look-up; without an index a look-up scans the
-// file from its first record.
+// The statistics files the factors look up, and the look-up of one by a key
+// of the current run: the first record of the key in file order. The four
+// files of the live factors are read and indexed once within a press, at
+// their first look-up (a missing one created empty then); without an index,
+// and for the other files, a look-up scans the file from its first record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "factors/factor_context.h"
+#include "formats/breeder_owner_stats.h"
 #include "formats/horse_summary.h"
+#include "formats/jockey_course_day.h"
 #include "formats/offspring_stats.h"
 #include "formats/person_stats.h"
 #include "platform/drive.h"
@@ -25,21 +29,42 @@ namespace kvl::factors {
 namespace person_stats = formats::person_stats;
 namespace horse_summary = formats::horse_summary;
 namespace offspring_stats = formats::offspring_stats;
+namespace breeder_owner_stats = formats::breeder_owner_stats;
+namespace jockey_course_day = formats::jockey_course_day;
 
-// The statistics files the factors look up.
-enum class StatsFile { kJockey, kTrainer, kHorse, kSire };
-inline constexpr int kStatsFileCount = 4;
+enum class StatsFile {
+  kJockey,           // KISHUSEISEI.dat
+  kTrainer,          // CHOKYOSEISEI.dat
+  kHorse,            // OPTION1N\KYOSOBA.dat
+  kSire,             // OPTION1N\STALLION.dat
+  kActiveHorse,      // OPTION1N\KYOSOBAA.dat
+  kDamDam,           // OPTION1N\HAHAUMA.dat
+  kJockeyCourseDay,  // OPTION1N\DONICHI.dat
+  kBreeder,          // BREEDERSEISEI.dat
+  kOwner,            // BANUSISEISEI.dat
+};
+inline constexpr int kStatsFileCount = 9;
 
 struct StatsFileSpec {
   std::string_view path;
   int recordLength;
   records::Field keyField;  // in the statistics record
-  records::Field runKey;    // in the current run's ExRecord
-  std::array<std::string_view, 2> skipKeys;
-  std::string FactorContext::*buffer;  // the context's buffer of this look-up
+  // The context's buffer of the file's records, for the four files the live
+  // factors read: those are indexed per press and created empty when
+  // missing. The others are read only when present, into the caller's
+  // buffer, and never created.
+  std::string FactorContext::*buffer = nullptr;
+  bool live() const { return buffer != nullptr; }
 };
 
 const StatsFileSpec& SpecOf(StatsFile file);
+
+// Which file, by which field of the current run, and which keys open nothing.
+struct StatsKey {
+  StatsFile file;
+  records::Field runKey;
+  std::span<const std::string_view> skipKeys;
+};
 
 enum class StatsMatch {
   kSkipped,   // a skip key: no file was opened
@@ -47,10 +72,10 @@ enum class StatsMatch {
   kFound,     // the buffer holds the first record of the key
 };
 
-// Per press: each file read whole and indexed at its first look-up (a missing
-// file is created empty then), kept unchanged for the rest of the press. A
-// file that cannot be opened or read fails every look-up of the press and is
-// listed once.
+// Per press: each of the live factors' files read whole and indexed at its
+// first look-up (a missing file is created empty then), kept unchanged for
+// the rest of the press. A file that cannot be opened or read fails every
+// look-up of the press and is listed once.
 class StatsIndexes {
  public:
   explicit StatsIndexes(platform::Drive& drive) : drive_(drive) {}
@@ -87,9 +112,10 @@ class StatsIndexes {
   std::vector<Unreadable> unreadable_;
 };
 
-// Takes the key of `file` from the current run in ExRec and looks it up, the
-// record going into the file's buffer of the context: through context.stats
-// when set, else by a scan of the file. No value when the file cannot be read.
-std::optional<StatsMatch> FindStatsRecord(FactorContext& context, StatsFile file);
+// Takes `key` from the current run in ExRec and looks it up in its file, the
+// record going into `record`: a live factors' file through context.stats
+// when set, else by a scan of the file; another file by a scan where it is
+// there (a missing one holds no key). No value when the file cannot be read.
+std::optional<StatsMatch> LookUp(FactorContext& context, const StatsKey& key, std::string& record);
 
 }  // namespace kvl::factors

@@ -145,15 +145,22 @@ Status NotA(std::string_view what, std::string_view value, const std::string& wh
 // Reads totals[p] values of each factor, each turned into T by `convert`.
 template <typename T, typename Convert>
 Result<PerFactor<std::vector<T>>> ReadPerFactor(ValueReader& in, const PerFactor<std::int32_t>& totals,
-                                                std::string_view what, Convert convert) {
+                                                std::string_view totalsFile, std::string_view what, Convert convert) {
   PerFactor<std::vector<T>> out;
+  std::int64_t read = 0;
   for (int p = 1; p <= kFactors; ++p) {
     const std::int32_t n = totals[static_cast<std::size_t>(p)];
     auto& values = out[static_cast<std::size_t>(p)];
     values.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    for (std::int32_t k = 1; k <= n; ++k) {
+    for (std::int32_t k = 1; k <= n; ++k, ++read) {
       const auto v = in.NextView();
-      if (!v) return EndsEarly(Where(p, k));
+      if (!v) {
+        std::int64_t all = 0;
+        for (int q = 1; q <= kFactors; ++q) all += totals[static_cast<std::size_t>(q)];
+        const std::string asked = totalsFile.empty() ? std::string("合計") : std::string(totalsFile) + " の合計";
+        return Status::Fail("値が足りません: " + asked + " " + std::to_string(all) + " 個のところ " +
+                            std::to_string(read) + " 個です（" + Where(p, k) + "で終わっています）");
+      }
       std::optional<T> value = convert(*v);
       if (!value) return NotA(what, *v, Where(p, k));
       values.push_back(std::move(*value));
@@ -201,18 +208,21 @@ Result<PerFactor<std::int32_t>> ReadModelTotals(ValueReader& in) {
 
 Result<CategoryTotals> ReadCategoryTotals(ValueReader& in) { return ReadTotalsBlock(in); }
 
-Result<PerFactor<std::vector<std::string>>> ReadCategoryList(ValueReader& in, const PerFactor<std::int32_t>& totals) {
-  return ReadPerFactor<std::string>(in, totals, "値",
+Result<PerFactor<std::vector<std::string>>> ReadCategoryList(ValueReader& in, const PerFactor<std::int32_t>& totals,
+                                                             std::string_view totalsFile) {
+  return ReadPerFactor<std::string>(in, totals, totalsFile, "値",
                                     [](std::string_view v) { return std::optional<std::string>(std::string(v)); });
 }
 
-Result<PerFactor<std::vector<std::int32_t>>> ReadCategoryCounts(ValueReader& in,
-                                                                const PerFactor<std::int32_t>& totals) {
-  return ReadPerFactor<std::int32_t>(in, totals, "整数", [](std::string_view v) { return platform::ToInt32(v); });
+Result<PerFactor<std::vector<std::int32_t>>> ReadCategoryCounts(ValueReader& in, const PerFactor<std::int32_t>& totals,
+                                                                std::string_view totalsFile) {
+  return ReadPerFactor<std::int32_t>(in, totals, totalsFile, "整数",
+                                     [](std::string_view v) { return platform::ToInt32(v); });
 }
 
-Result<PerFactor<std::vector<float>>> ReadCategoryWeights(ValueReader& in, const PerFactor<std::int32_t>& totals) {
-  return ReadPerFactor<float>(in, totals, "数", [](std::string_view v) { return platform::ToSingle(v); });
+Result<PerFactor<std::vector<float>>> ReadCategoryWeights(ValueReader& in, const PerFactor<std::int32_t>& totals,
+                                                          std::string_view totalsFile) {
+  return ReadPerFactor<float>(in, totals, totalsFile, "数", [](std::string_view v) { return platform::ToSingle(v); });
 }
 
 Result<RegressionInput> ReadRegressionInput(ValueReader& in) {

@@ -90,13 +90,19 @@ struct CategoryTotals {
 platform::Result<CategoryTotals> ReadCategoryTotals(platform::ValueReader& in);
 
 // CategoryList, CategoryCountList and CategoryWeights: totals[p] values of
-// each factor p in turn.
+// each factor p in turn. A file that ends early says how many values the
+// totals ask for in all and how many it holds, naming `totalsFile` (display
+// text) when given: the shorter file may be the one that is wrong, or the
+// totals.
 platform::Result<PerFactor<std::vector<std::string>>> ReadCategoryList(platform::ValueReader& in,
-                                                                       const PerFactor<std::int32_t>& totals);
+                                                                       const PerFactor<std::int32_t>& totals,
+                                                                       std::string_view totalsFile = {});
 platform::Result<PerFactor<std::vector<std::int32_t>>> ReadCategoryCounts(platform::ValueReader& in,
-                                                                          const PerFactor<std::int32_t>& totals);
+                                                                          const PerFactor<std::int32_t>& totals,
+                                                                          std::string_view totalsFile = {});
 platform::Result<PerFactor<std::vector<float>>> ReadCategoryWeights(platform::ValueReader& in,
-                                                                    const PerFactor<std::int32_t>& totals);
+                                                                    const PerFactor<std::int32_t>& totals,
+                                                                    std::string_view totalsFile = {});
 
 // RegressionInput: its totals block, then every record line to the end.
 struct RegressionLine {

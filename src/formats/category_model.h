@@ -4,16 +4,28 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/files.h"
 #include "formats/item_record.h"
 
 namespace kvl::formats {
 
-enum class Surface : int { kTurf = 0, kDirt = 1, kJumps = 2 };
+// The three surfaces of the category form and its model. Every table kept
+// per surface (the model's, the form's rows, the files) holds them in this
+// order.
+enum class Surface : std::uint8_t { kTurf, kDirt, kJumps };
 inline constexpr int kSurfaceCount = 3;
+inline constexpr std::array<Surface, kSurfaceCount> kSurfaces = {Surface::kTurf, Surface::kDirt, Surface::kJumps};
+
+// The surface's place in those tables.
+constexpr std::size_t SurfaceIndex(Surface surface) { return static_cast<std::size_t>(surface); }
+
+// Its horse lists, factor file, model files and categorisation files.
+constexpr const files::SurfaceFiles& FilesOf(Surface surface) { return files::kSurfaceFiles[SurfaceIndex(surface)]; }
 
 struct SurfaceModel {
   // Per factor p (1 .. 30; index 0 unused): the number of categories, and for

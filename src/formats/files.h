@@ -96,72 +96,102 @@ inline std::string IdFileName(std::string_view id) { return std::string(id) + ".
 // A horse's expanded file in kExFolder: "<horse id>EX.dat".
 inline std::string ExFileName(std::string_view horseId) { return std::string(horseId) + "EX.dat"; }
 
-// The category form, per surface in the order turf, dirt, jumps.
-// "抽出" names its list after the surface and the typed start month:
-// prefix & month & "N.dat" in the data folder.
-inline constexpr std::array<std::string_view, 3> kSurfaceListPrefixes = {"SIBA", "DIRT", "SHOG"};
-inline std::string SurfaceListName(int surface, std::string_view month) {
-  return std::string(kSurfaceListPrefixes[static_cast<std::size_t>(surface)]) + std::string(month) + "N.dat";
-}
-// The lists the factor set-ups read: those of the start month 201401.
-inline constexpr std::array<std::string_view, 3> kSurfaceLists = {
-    "C:\\KVLQM7DPROJECT\\SIBA201401N.dat", "C:\\KVLQM7DPROJECT\\DIRT201401N.dat",
-    "C:\\KVLQM7DPROJECT\\SHOG201401N.dat"};
-// The factor record files the set-ups write and the categorisations read.
-inline constexpr std::array<std::string_view, 3> kFactorFiles = {"C:\\KVLQM7DPROJECT\\SIBAITEM201401N2018.dat",
-                                                                 "C:\\KVLQM7DPROJECT\\DIRTITEM201401N2018.dat",
-                                                                 "C:\\KVLQM7DPROJECT\\SHOGITEM201401N2018.dat"};
-// The jumps categorisation's second reading spells its factor file so.
-inline constexpr std::string_view kJumpFactorFileSecondSpelling = "C:\\KVLQM7DPROJECT\\ShogITEM201401N2018.dat";
-
 // The six category files of a surface: the category list, the count list,
 // the totals, and one file per target speed (the model's weights, or the
 // categorisation's regression input).
 struct CategoryFileSet {
   std::string_view categories, counts, totals, agari, pace, soha;
 };
-// The model prepared outside, in "OPTION1N", which the form loads.
-inline constexpr std::array<CategoryFileSet, 3> kModelFiles = {{
-    {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\SibaItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\SibaItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaAgariWeightData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaPaceWeightData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaSohaWeightData201401N2018.dat"},
-    {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\DirtItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\DirtItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtAgariWeightData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtPaceWeightData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtSohaWeightData201401N2018.dat"},
-    {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\ShogItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\ShogItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogAgariWeightData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogPaceWeightData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogSohaWeightData201401N2018.dat"},
+
+// The category form's files of one surface.
+struct SurfaceFiles {
+  // "抽出" names its list after the surface and the typed start month:
+  // prefix & month & "N.dat" in the data folder.
+  std::string_view listPrefix;
+  // The list the factor set-up reads: that of the start month 201401.
+  std::string_view list;
+  // The factor record file the set-up writes and the categorisation reads.
+  std::string_view factorFile;
+  // The model prepared outside, in "OPTION1N", which the form loads.
+  CategoryFileSet model;
+  // What the categorisation writes, in the data folder.
+  CategoryFileSet categorised;
+
+  std::string ListName(std::string_view month) const {
+    return std::string(listPrefix) + std::string(month) + "N.dat";
+  }
+};
+
+// In the order turf, dirt, jumps (formats::Surface).
+inline constexpr std::array<SurfaceFiles, 3> kSurfaceFiles = {{
+    {.listPrefix = "SIBA",
+     .list = "C:\\KVLQM7DPROJECT\\SIBA201401N.dat",
+     .factorFile = "C:\\KVLQM7DPROJECT\\SIBAITEM201401N2018.dat",
+     .model = {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\SibaItemCategory201401N2018.dat",
+               .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\SibaItemCategoryCount201401N2018.dat",
+               .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaTotalData201401N2018.dat",
+               .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaAgariWeightData201401N2018.dat",
+               .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaPaceWeightData201401N2018.dat",
+               .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaSohaWeightData201401N2018.dat"},
+     .categorised = {.categories = "C:\\KVLQM7DPROJECT\\SibaItemCategory201401N2018.dat",
+                     .counts = "C:\\KVLQM7DPROJECT\\SibaItemCategoryCount201401N2018.dat",
+                     .totals = "C:\\KVLQM7DPROJECT\\QA1SibaTotalData201401N2018.dat",
+                     .agari = "C:\\KVLQM7DPROJECT\\QA1SibaAgariData201401N2018.dat",
+                     .pace = "C:\\KVLQM7DPROJECT\\QA1SibaPaceData201401N2018.dat",
+                     .soha = "C:\\KVLQM7DPROJECT\\QA1SibaSohaData201401N2018.dat"}},
+    {.listPrefix = "DIRT",
+     .list = "C:\\KVLQM7DPROJECT\\DIRT201401N.dat",
+     .factorFile = "C:\\KVLQM7DPROJECT\\DIRTITEM201401N2018.dat",
+     .model = {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\DirtItemCategory201401N2018.dat",
+               .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\DirtItemCategoryCount201401N2018.dat",
+               .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtTotalData201401N2018.dat",
+               .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtAgariWeightData201401N2018.dat",
+               .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtPaceWeightData201401N2018.dat",
+               .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1DirtSohaWeightData201401N2018.dat"},
+     .categorised = {.categories = "C:\\KVLQM7DPROJECT\\DirtItemCategory201401N2018.dat",
+                     .counts = "C:\\KVLQM7DPROJECT\\DirtItemCategoryCount201401N2018.dat",
+                     .totals = "C:\\KVLQM7DPROJECT\\QA1DirtTotalData201401N2018.dat",
+                     .agari = "C:\\KVLQM7DPROJECT\\QA1DirtAgariData201401N2018.dat",
+                     .pace = "C:\\KVLQM7DPROJECT\\QA1DirtPaceData201401N2018.dat",
+                     .soha = "C:\\KVLQM7DPROJECT\\QA1DirtSohaData201401N2018.dat"}},
+    {.listPrefix = "SHOG",
+     .list = "C:\\KVLQM7DPROJECT\\SHOG201401N.dat",
+     .factorFile = "C:\\KVLQM7DPROJECT\\SHOGITEM201401N2018.dat",
+     .model = {.categories = "C:\\KVLQM7DPROJECT\\OPTION1N\\ShogItemCategory201401N2018.dat",
+               .counts = "C:\\KVLQM7DPROJECT\\OPTION1N\\ShogItemCategoryCount201401N2018.dat",
+               .totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogTotalData201401N2018.dat",
+               .agari = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogAgariWeightData201401N2018.dat",
+               .pace = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogPaceWeightData201401N2018.dat",
+               .soha = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1ShogSohaWeightData201401N2018.dat"},
+     .categorised = {.categories = "C:\\KVLQM7DPROJECT\\ShogItemCategory201401N2018.dat",
+                     .counts = "C:\\KVLQM7DPROJECT\\ShogItemCategoryCount201401N2018.dat",
+                     .totals = "C:\\KVLQM7DPROJECT\\QA1ShogTotalData201401N2018.dat",
+                     .agari = "C:\\KVLQM7DPROJECT\\QA1ShogAgariData201401N2018.dat",
+                     .pace = "C:\\KVLQM7DPROJECT\\QA1ShogPaceData201401N2018.dat",
+                     .soha = "C:\\KVLQM7DPROJECT\\QA1ShogSohaData201401N2018.dat"}},
 }};
-// What the categorisations write, in the data folder.
-inline constexpr std::array<CategoryFileSet, 3> kCategoryOutputs = {{
-    {.categories = "C:\\KVLQM7DPROJECT\\SibaItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\SibaItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\QA1SibaTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\QA1SibaAgariData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\QA1SibaPaceData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\QA1SibaSohaData201401N2018.dat"},
-    {.categories = "C:\\KVLQM7DPROJECT\\DirtItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\DirtItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\QA1DirtTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\QA1DirtAgariData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\QA1DirtPaceData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\QA1DirtSohaData201401N2018.dat"},
-    {.categories = "C:\\KVLQM7DPROJECT\\ShogItemCategory201401N2018.dat",
-     .counts = "C:\\KVLQM7DPROJECT\\ShogItemCategoryCount201401N2018.dat",
-     .totals = "C:\\KVLQM7DPROJECT\\QA1ShogTotalData201401N2018.dat",
-     .agari = "C:\\KVLQM7DPROJECT\\QA1ShogAgariData201401N2018.dat",
-     .pace = "C:\\KVLQM7DPROJECT\\QA1ShogPaceData201401N2018.dat",
-     .soha = "C:\\KVLQM7DPROJECT\\QA1ShogSohaData201401N2018.dat"},
-}};
+// The jumps categorisation's second reading spells its factor file so.
+inline constexpr std::string_view kJumpFactorFileSecondSpelling = "C:\\KVLQM7DPROJECT\\ShogITEM201401N2018.dat";
+// True for a name a surface's ListName makes with a month of six digits, in
+// any letter case.
+constexpr bool IsSurfaceListName(std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  auto same = [&](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+  };
+  for (const SurfaceFiles& f : kSurfaceFiles) {
+    const std::string_view prefix = f.listPrefix;
+    if (name.size() != prefix.size() + 6 + 5 || !same(name.substr(0, prefix.size()), prefix)) continue;
+    const std::string_view month = name.substr(prefix.size(), 6);
+    bool digits = true;
+    for (char c : month) digits = digits && c >= '0' && c <= '9';
+    if (digits && same(name.substr(prefix.size() + 6), "N.dat")) return true;
+  }
+  return false;
+}
 
 namespace detail {
 constexpr bool InDataFolder(std::string_view path) { return path.starts_with(kDataFolder); }
@@ -173,8 +203,21 @@ constexpr bool RawFilesNamedByKind() {
   }
   return true;
 }
+// Each surface's list of 201401 is the one "抽出" names for that month.
+constexpr bool SurfaceListsNamedByPrefix() {
+  for (const SurfaceFiles& f : kSurfaceFiles) {
+    const std::string_view name = f.list.substr(kDataFolder.size());
+    if (!InDataFolder(f.list) || !name.starts_with(f.listPrefix) || name.substr(f.listPrefix.size()) != "201401N.dat")
+      return false;
+  }
+  return true;
+}
 }  // namespace detail
 static_assert(detail::RawFilesNamedByKind());
+static_assert(detail::SurfaceListsNamedByPrefix());
+static_assert(IsSurfaceListName(kSurfaceFiles[0].list.substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceFiles[1].list.substr(kDataFolder.size())) &&
+              IsSurfaceListName(kSurfaceFiles[2].list.substr(kDataFolder.size())));
 static_assert(detail::InDataFolder(kExFolderDoubled) && detail::InDataFolder(kHorseEntryFolderDoubled));
 
 }  // namespace kvl::formats::files

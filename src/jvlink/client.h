@@ -33,6 +33,10 @@ class Client {
   // Stops the download; returns false when the call could not be made.
   virtual bool Cancel() = 0;
   virtual std::optional<std::int32_t> Close() = 0;
+
+  // Where the client takes the data from, in words for the start form to
+  // show; empty when it has nothing to say.
+  virtual std::string SourceText() const { return {}; }
 };
 
 }  // namespace kvl::jvlink

@@ -13,6 +13,9 @@
 #include <limits>
 #include <utility>
 
+#include "records/hs.h"
+#include "records/kinds.h"
+
 namespace kvl::jvlink {
 
 namespace fs = std::filesystem;
@@ -143,13 +146,96 @@ std::optional<fs::path> ReplayClient::DeliveryFolder() const {
   return std::nullopt;
 }
 
+std::string ReplayClient::SourceText() const {
+  const auto folder = DeliveryFolder();
+  if (!folder) return "配信フォルダ: 未設定";
+  const bool overridden = places_.deliveryOverride && !places_.deliveryOverride->empty();
+  return "配信フォルダ: " + folder->string() + (overridden ? "（KVL_DELIVERY）" : "");
+}
+
+bool ReplayClient::StartsWithDeliveredKind(std::string_view head) {
+  if (head.size() < 2) return false;
+  const std::string_view kind = head.substr(0, 2);
+  return records::FindStoredKind(kind) != nullptr || kind == records::hs::kLayout.kind;
+}
+
+std::optional<std::vector<ReplayClient::Delivered>> ReplayClient::List(const fs::path& folder) {
+  std::vector<Delivered> files;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return std::nullopt;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return std::nullopt;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    Delivered file{std::move(name), {}, false};
+    if (::stat(it->path().c_str(), &file.st) != 0 || !S_ISREG(file.st.st_mode)) continue;
+    files.push_back(std::move(file));
+  }
+  if (ec) return std::nullopt;
+  std::sort(files.begin(), files.end(), [](const Delivered& a, const Delivered& b) { return a.name < b.name; });
+  return files;
+}
+
+bool ReplayClient::AnyDelivered(const fs::path& folder, const std::vector<Delivered>& files) {
+  for (const Delivered& f : files) {
+    const int fd = ::open((folder / f.name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    char head[2];
+    std::size_t got = 0;
+    while (got < sizeof head) {
+      const ssize_t n = ::read(fd, head + got, sizeof head - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (StartsWithDeliveredKind(std::string_view(head, got))) return true;
+  }
+  return false;
+}
+
+ReplayClient::Folder ReplayClient::Verdict(const fs::path& folder, const std::optional<std::vector<Delivered>>& files) {
+  if (!files) return Folder::kUnreadable;
+  if (files->empty()) return Folder::kEmpty;
+  return AnyDelivered(folder, *files) ? Folder::kDelivery : Folder::kNoDelivery;
+}
+
+ReplayClient::Folder ReplayClient::CheckFolder(const fs::path& folder) { return Verdict(folder, List(folder)); }
+
+bool ReplayClient::Refused(const fs::path& folder, Folder verdict) const {
+  std::error_code ec;
+  switch (verdict) {
+    case Folder::kDelivery:
+    case Folder::kEmpty:
+      return false;
+    case Folder::kNoDelivery: {
+      std::string kinds;
+      for (const records::StoredKind& k : records::kStoredKinds) kinds += std::string(k.kind) + " ";
+      kinds += records::hs::kLayout.kind;
+      host_.MessageBox("配信データのないフォルダです: " + folder.string() + "（どのファイルも " + kinds +
+                       " のレコードで始まっていません）");
+      return true;
+    }
+    case Folder::kUnreadable:
+      host_.MessageBox((fs::is_directory(folder, ec) ? "配信フォルダを読めませんでした: " : "配信フォルダがありません: ") +
+                       folder.string());
+      return true;
+  }
+  return true;
+}
+
 std::optional<std::int32_t> ReplayClient::JVInit(const std::string&) { return 0; }
 
 std::optional<std::int32_t> ReplayClient::SettingsDialog() {
   // The chooser opens at the folder in use, so a small change is a small step.
   const auto chosen = host_.ChooseFolder("配信フォルダ", DeliveryFolder().value_or(fs::path()));
+  // Closed without a folder: the setting stays as it was, and nothing failed.
+  if (!chosen || chosen->empty()) return 0;
+  // A folder the next set-up could not use is refused before the setting
+  // changes: that set-up would delete the stored records first.
+  if (Refused(*chosen, CheckFolder(*chosen))) return -1;
   std::error_code ec;
-  if (!chosen || chosen->empty() || !fs::is_directory(*chosen, ec)) return -1;
   const std::string folder = fs::absolute(*chosen, ec).lexically_normal().string();
   // The setting is one line.
   if (ec || folder.find_first_of("\r\n") != std::string::npos) return -1;
@@ -164,26 +250,18 @@ std::optional<std::int32_t> ReplayClient::JVOpen(std::string&, std::string&, std
                                                  std::int32_t& downloadCount, std::string& lastFileTimestamp) {
   (void)Close();
   const auto folder = DeliveryFolder();
-  std::error_code ec;
-  if (!folder || !fs::is_directory(*folder, ec)) return kNoDelivery;
+  if (!folder) {
+    host_.MessageBox("配信フォルダが設定されていません。「設定」で配信フォルダを選んでください"
+                     "（コマンドラインでは settings --delivery DIR）");
+    return kNoDelivery;
+  }
+  auto listed = List(*folder);
+  if (Refused(*folder, Verdict(*folder, listed))) return kNoDelivery;
   // Fetching into the delivery or the drive would serve or overwrite them.
   if (IsWithin(places_.cacheFolder, *folder)) return kNoDelivery;
   for (const fs::path& out : places_.keepOut)
     if (IsWithin(places_.cacheFolder, out)) return kNoDelivery;
-
-  std::vector<Delivered> files;
-  fs::directory_iterator it(*folder, ec);
-  if (ec) return kNoDelivery;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return kNoDelivery;
-    std::string name = it->path().filename().string();
-    if (name.empty() || name.front() == '.') continue;
-    Delivered file{std::move(name), {}, false};
-    if (::stat(it->path().c_str(), &file.st) != 0 || !S_ISREG(file.st.st_mode)) continue;
-    files.push_back(std::move(file));
-  }
-  if (ec) return kNoDelivery;
-  std::sort(files.begin(), files.end(), [](const Delivered& a, const Delivered& b) { return a.name < b.name; });
+  std::vector<Delivered> files = std::move(*listed);
   if (files.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return kNoDelivery;
 
   delivery_ = *folder;

@@ -4,6 +4,12 @@
 // LF. Like the data service's client, it fetches the files into its cache
 // on a thread of its own from the open on, and a status call only says how
 // far it has got, so that a progress form stays alive while it polls.
+//
+// A folder is a delivery when one of the files served starts with a record
+// of a kind the data service delivers; the settings refuse any other folder
+// that holds files (a README, notes), and the open refuses it too, since a
+// set-up from it would end with the stored records deleted and nothing in
+// their place.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -78,17 +85,36 @@ class ReplayClient : public Client {
   static constexpr std::int32_t kFetchFailed = -402;  // status: a file could not be fetched
   static constexpr std::int32_t kReadFailed = -502;   // read: a delivered file could not be read
 
-  // `host` shows the settings dialog, a folder chooser.
+  // What a folder holds for the client.
+  enum class Folder {
+    kDelivery,    // a file served starts with a delivered record
+    kEmpty,       // no file to serve: the set-up finds no data
+    kNoDelivery,  // files, none of them starting with a delivered record
+    kUnreadable,  // not a folder, or its listing failed
+  };
+  // The check the settings and the open make; a plain function of the
+  // folder's files and their first bytes.
+  static Folder CheckFolder(const std::filesystem::path& folder);
+  // True when `head`, the first bytes of a file, starts with the kind of a
+  // delivered record: one of the nine stored kinds or "HS".
+  static bool StartsWithDeliveredKind(std::string_view head);
+
+  // `host` shows the settings dialog, a folder chooser, and the client's
+  // messages.
   ReplayClient(platform::Host& host, Places places, Tuning tuning);
   ReplayClient(platform::Host& host, Places places) : ReplayClient(host, std::move(places), Tuning()) {}
   ~ReplayClient() override;
 
   std::optional<std::int32_t> JVInit(const std::string& softwareId) override;
-  // Chooses the delivery folder and writes the settings file; -1 when no
-  // folder was chosen or it is not a folder.
+  // Chooses the delivery folder and writes the settings file. 0 also when
+  // the chooser is closed without a folder (the setting stays); -1, after a
+  // message of the client's own, when the folder chosen is not a folder or
+  // holds no delivery (the setting stays), or the settings cannot be written.
   std::optional<std::int32_t> SettingsDialog() override;
   // readCount: the delivered files; downloadCount: those not yet cached
-  // under the same name, size and modification time.
+  // under the same name, size and modification time. -1 when no folder is
+  // set, or it cannot be read or holds no delivery, each said in a message
+  // of the client's own first.
   std::optional<std::int32_t> JVOpen(std::string& dataKinds, std::string& fromTime, std::int32_t option,
                                      std::int32_t& readCount, std::int32_t& downloadCount,
                                      std::string& lastFileTimestamp) override;
@@ -106,6 +132,8 @@ class ReplayClient : public Client {
 
   // The delivery folder from the override or the settings file.
   std::optional<std::filesystem::path> DeliveryFolder() const;
+  // "配信フォルダ: DIR", with "（KVL_DELIVERY）" when the override sets it.
+  std::string SourceText() const override;
 
  private:
   struct Delivered {
@@ -113,6 +141,13 @@ class ReplayClient : public Client {
     struct stat st;
     bool cached = false;
   };
+  // The files served from `folder`, in byte order of their names; nullopt
+  // when it cannot be listed.
+  static std::optional<std::vector<Delivered>> List(const std::filesystem::path& folder);
+  static bool AnyDelivered(const std::filesystem::path& folder, const std::vector<Delivered>& files);
+  static Folder Verdict(const std::filesystem::path& folder, const std::optional<std::vector<Delivered>>& files);
+  // True, after a message naming the folder, when `verdict` refuses it.
+  bool Refused(const std::filesystem::path& folder, Folder verdict) const;
   bool IsCached(const Delivered& file) const;
   // The fetch thread: each file of `missing` into the cache in turn.
   void Fetch(std::vector<Delivered> missing);

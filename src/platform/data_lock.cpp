@@ -5,19 +5,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <string>
 
 #include "platform/messages.h"
 
 namespace kvl::platform {
 
+namespace {
+
+// A drive folder without the data folder: most often a first run, or a
+// --drive-c that names another folder than meant.
+std::string MissingDataFolder(const std::filesystem::path& folder) {
+  return "データフォルダがありません: " + folder.string() +
+         "\n別のフォルダをドライブ C: にするには --drive-c DIR（または環境変数 KVL_DRIVE_C）を指定してください。"
+         "\n新しく作るには scripts/new-drive.sh DIR を実行してください（README の「The data folder」）。";
+}
+
+}  // namespace
+
 Result<DataFolderLock> DataFolderLock::Take(Drive& drive, const DosPath& lockFile) {
   const DosPath& path = lockFile;
   const std::string cannot = "ロックファイルを開けませんでした: " + path.Spelling();
-  // Read-only: a lock file another user created still serves.
-  auto opened = drive.OpenOrCreate(path, O_RDONLY | O_CLOEXEC);
+  // Read-only: a lock file another user created still serves. Made when
+  // missing, so never through a link.
+  auto opened = drive.OpenOrCreate(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (!opened) return opened.status();
   const int fd = opened->fd;
-  if (fd < 0) return Status::Fail(cannot + "（" + SystemReason(opened->error) + "）");
+  if (fd < 0) {
+    const int error = opened->error;
+    if (error == ELOOP) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(error)));
+    if (error == ENOENT || error == ENOTDIR) {
+      std::error_code ec;
+      auto host = drive.Resolve(path);
+      if (host && !std::filesystem::is_directory(host->parent_path(), ec))
+        return Status::Fail(MissingDataFolder(host->parent_path()));
+    }
+    return Status::Fail(cannot + "（" + SystemReason(error) + "）");
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
@@ -48,7 +73,7 @@ DataFolderLock::~DataFolderLock() {
   ::close(fd_);
 }
 
-Status DataFolderSteps::Enter() {
+Status DataFolderSteps::Enter(const StepTrigger&) {
   drive_.DropReplacedFolders();
   auto lock = DataFolderLock::Take(drive_, lockFile_);
   if (!lock) return lock.status();

@@ -17,10 +17,12 @@ namespace kvl::platform {
 class DataFolderLock {
  public:
   // Takes the lock without waiting. Fails with "データフォルダは別のプログラムが
-  // 使用中です: <host folder>" when another open file holds it, or saying the
-  // lock file cannot be opened, with the reason.
-  // The lock file is created when missing; an existing one is only opened
-  // for reading, which is enough for the lock.
+  // 使用中です: <host folder>" when another open file holds it, with
+  // "データフォルダがありません: <host folder>" and how to name or make one when
+  // the data folder is not there, or saying the lock file cannot be opened,
+  // with the reason. The lock file is created when missing; an existing one
+  // is only opened for reading, which is enough for the lock; a link in its
+  // place is refused like a writer's.
   static Result<DataFolderLock> Take(Drive& drive, const DosPath& lockFile);
 
   DataFolderLock(DataFolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -41,7 +43,7 @@ class DataFolderLock {
 class DataFolderSteps : public StepGuard {
  public:
   DataFolderSteps(Drive& drive, DosPath lockFile) : drive_(drive), lockFile_(std::move(lockFile)) {}
-  Status Enter() override;
+  Status Enter(const StepTrigger& trigger) override;
   void Leave() override;
 
  private:

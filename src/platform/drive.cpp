@@ -344,6 +344,7 @@ Result<Drive::Place> Drive::Locate(const DosPath& path) {
 }
 
 Result<fs::path> Drive::Resolve(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return place.status();
   if (!place->folder) return place->host;
@@ -358,6 +359,7 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
 }
 
 Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
+  Record(path, (flags & O_ACCMODE) == O_RDONLY ? Access::kRead : Access::kWrite);
   flags &= ~(O_CREAT | O_EXCL);
   auto place = Locate(path);
   if (!place) return place.status();
@@ -376,13 +378,15 @@ Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
 }
 
 Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t mode) {
+  // A creation is a write, whatever the open's own mode.
+  Record(path, Access::kWrite);
   flags &= ~(O_CREAT | O_EXCL);
   auto place = Locate(path);
   if (!place) return place.status();
   Opened opened;
   if (!place->folder) {
     // Under a folder that does not exist: the creation fails as it would.
-    opened.fd = ::open(place->host.c_str(), flags | O_CREAT, mode);
+    opened.fd = ::open(place->host.c_str(), flags | O_CREAT | O_NOFOLLOW, mode);
     opened.error = opened.fd < 0 ? errno : 0;
     return opened;
   }
@@ -401,8 +405,14 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
       opened.error = errno;
       return;
     }
-    // Made by another program meanwhile, or a link to a missing file.
-    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT, mode);
+    // Made by another program meanwhile, or a link: a file is never created
+    // through a link, which could lead out of the data folder. One that
+    // leads to an existing file serves a caller that follows links.
+    opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_NOFOLLOW, mode);
+    if (opened.fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW) == 0) {
+      opened.fd = ::openat(folder.fd, name.c_str(), flags);
+      if (opened.fd < 0 && errno == ENOENT) errno = ELOOP;
+    }
     opened.error = opened.fd < 0 ? errno : 0;
     if (opened.fd >= 0) Note(folder, name, false);
   };
@@ -437,6 +447,7 @@ void Drive::NoteDeleted(const fs::path& file) {
 }
 
 Status Drive::Delete(const DosPath& path) {
+  Record(path, Access::kDelete);
   auto place = Locate(path);
   if (!place) return place.status();
   auto failed = [&](int error) {
@@ -465,6 +476,7 @@ std::optional<std::string> Drive::Entry(Folder& folder, const std::string& name,
 }
 
 bool Drive::Exists(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return Lexists(place->host);
@@ -473,6 +485,7 @@ bool Drive::Exists(const DosPath& path) {
 }
 
 bool Drive::FolderExists(const DosPath& path) {
+  Record(path, Access::kLook);
   auto place = Locate(path);
   if (!place) return false;
   if (!place->folder) return IsDirectory(place->host);

@@ -31,6 +31,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <optional>
@@ -98,7 +99,9 @@ class Drive {
   };
   // Opens the file `path` names with the open(2) `flags`, creating it with
   // `mode` when it is missing (O_CREAT and O_EXCL in `flags` are ignored).
-  // Fails only when the path cannot be resolved.
+  // Never creates a file through a link: a link to nothing is error ELOOP,
+  // as is any link with O_NOFOLLOW, which writers pass. Fails only when the
+  // path cannot be resolved.
   Result<Opened> OpenOrCreate(const DosPath& path, int flags, mode_t mode = 0644);
   // The same for a file that must exist.
   Result<Opened> OpenExisting(const DosPath& path, int flags);
@@ -116,6 +119,19 @@ class Drive {
   Status Delete(const DosPath& path);
   bool Exists(const DosPath& path);
   bool FolderExists(const DosPath& path);
+
+  // What the drive is asked to do with a path.
+  enum class Access {
+    kRead,    // open for reading only
+    kWrite,   // open for writing, or create
+    kDelete,
+    kLook,    // whether it exists, or where it is
+  };
+  // Told every path the drive is asked to open, create, delete or look at,
+  // before it does; from any thread that uses the drive. Off unless set: the
+  // programs never set it, a test records a step's files with it.
+  using Recorder = std::function<void(const DosPath& path, Access access)>;
+  void SetRecorder(Recorder recorder) { recorder_ = std::move(recorder); }
 
  private:
   // Names sharing one lower-cased form, in byte order.
@@ -173,7 +189,12 @@ class Drive {
   static bool Listed(const Folder& folder, const std::string& name);
   static const std::string* FirstListed(const Folder& folder, const std::string& name);
 
+  void Record(const DosPath& path, Access access) {
+    if (recorder_) recorder_(path, access);
+  }
+
   std::filesystem::path root_;
+  Recorder recorder_;
   std::map<std::string, Folder, std::less<>> folders_;  // by host folder path
   // Folder literals resolved during the current step.
   std::unordered_map<std::string, Folder*, Hash, std::equal_to<>> literals_;

@@ -38,7 +38,7 @@ void CommandButton::Click() {
     onClick();
     return;
   }
-  form().host().RunStep(caption_.empty() ? name() : caption_, onClick);
+  form().host().RunStep({form().name(), name()}, caption_.empty() ? name() : caption_, onClick);
 }
 
 TextBox::TextBox(Form& form, std::string name, std::string text, bool multiline)
@@ -106,7 +106,7 @@ void ListBox::Click(int index) {
   selected_ = index;
   if (!onClick) return;
   BusyScope busy(form().host());
-  form().host().RunStep(DisplayName(items_[static_cast<std::size_t>(index)]), onClick);
+  form().host().RunStep({form().name(), name()}, DisplayName(items_[static_cast<std::size_t>(index)]), onClick);
 }
 
 Grid::Grid(Form& form, std::string name, int rows, int cols, int fixedRows, int fixedCols)
@@ -115,16 +115,17 @@ Grid::Grid(Form& form, std::string name, int rows, int cols, int fixedRows, int 
       cols_(cols),
       fixedRows_(fixedRows),
       fixedCols_(fixedCols),
-      cells_(static_cast<std::size_t>(rows * cols)),
       widths_(static_cast<std::size_t>(cols), 0) {}
 
 void Grid::SetCols(int cols) {
   if (cols < 1) cols = 1;
-  std::vector<std::string> cells(static_cast<std::size_t>(rows_ * cols));
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < std::min(cols, cols_); ++c)
-      cells[static_cast<std::size_t>(r * cols + c)] = std::move(cells_[static_cast<std::size_t>(r * cols_ + c)]);
-  cells_ = std::move(cells);
+  if (!cells_.empty()) {
+    std::vector<std::string> cells(static_cast<std::size_t>(rows_ * cols));
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < std::min(cols, cols_); ++c)
+        cells[static_cast<std::size_t>(r * cols + c)] = std::move(cells_[static_cast<std::size_t>(r * cols_ + c)]);
+    cells_ = std::move(cells);
+  }
   widths_.resize(static_cast<std::size_t>(cols), 0);
   cols_ = cols;
   Changed();
@@ -132,12 +133,16 @@ void Grid::SetCols(int cols) {
 
 const std::string& Grid::TextMatrix(int row, int col) const {
   static const std::string kEmpty;
-  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return kEmpty;
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || cells_.empty()) return kEmpty;
   return cells_[static_cast<std::size_t>(row * cols_ + col)];
 }
 
 void Grid::SetTextMatrix(int row, int col, std::string text) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  if (cells_.empty()) {
+    if (text.empty()) return;
+    cells_.resize(static_cast<std::size_t>(rows_ * cols_));
+  }
   cells_[static_cast<std::size_t>(row * cols_ + col)] = std::move(text);
 }
 
@@ -197,7 +202,7 @@ void Host::SetBusy(bool busy) {
   for (FormView* v : views_) v->BusyChanged(busy);
 }
 
-void Host::RunStep(const std::string& name, const std::function<void()>& step) {
+void Host::RunStep(const StepTrigger& trigger, const std::string& name, const std::function<void()>& step) {
   struct Depth {
     explicit Depth(int& depth) : depth_(depth) { ++depth_; }
     ~Depth() { --depth_; }
@@ -210,7 +215,7 @@ void Host::RunStep(const std::string& name, const std::function<void()>& step) {
     try {
       bool refused = false;
       if (guarded) {
-        if (Status entered = guard_->Enter(); !entered) {
+        if (Status entered = guard_->Enter(trigger); !entered) {
           ++refused_;
           refused = true;
           failure = entered.why();

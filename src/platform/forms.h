@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/status.h"
@@ -161,6 +162,8 @@ class Grid : public Control {
 
  private:
   int rows_, cols_, fixedRows_, fixedCols_;
+  // Empty until a cell is first set: a grid of thousands of rows may never
+  // be filled.
   std::vector<std::string> cells_;
   std::vector<int> widths_;
 };
@@ -218,7 +221,8 @@ class Form {
   void Close();
   bool closed() const { return closed_; }
 
-  // The button that Escape and the interrupt signal press.
+  // The button that the interrupt signal presses on the command line; in a
+  // window only a click or a key on the button itself presses it.
   CommandButton* cancelButton() const { return cancel_; }
   void SetCancelButton(CommandButton* button) { cancel_ = button; }
 
@@ -236,15 +240,22 @@ class Form {
   bool closed_ = false;
 };
 
+// The control whose press runs a step, by its form's and its own name: the
+// row of the form's step table that describes the step.
+struct StepTrigger {
+  std::string_view form;
+  std::string_view control;
+};
+
 // What a program does around each of its steps: the front end installs one
 // with the program's drive (the data folder's lock, the check of the drive's
 // folder indexes). Steps nested in a step run inside the outer one's guard.
 class StepGuard {
  public:
   virtual ~StepGuard() = default;
-  // Before a step; a failure is shown in one message box and the step does
-  // not run.
-  virtual Status Enter() = 0;
+  // Before the step `trigger` runs; a failure is shown in one message box
+  // and the step does not run.
+  virtual Status Enter(const StepTrigger& trigger) = 0;
   // After a step that Enter let run, also one that ended by an exception.
   virtual void Leave() = 0;
 };
@@ -267,13 +278,18 @@ class Host {
   virtual std::optional<std::filesystem::path> ChooseFolder(const std::string& title,
                                                             const std::filesystem::path& start) = 0;
 
-  // Runs one step, named `name` (its caption) in messages: inside the step
-  // guard, and with an exception that escapes the step shown as one message
-  // box, after which the program goes on.
-  void RunStep(const std::string& name, const std::function<void()>& step);
+  // Runs one step, the press of `trigger`, named `name` (its caption) in
+  // messages: inside the step guard, and with an exception that escapes the
+  // step shown as one message box, after which the program goes on.
+  void RunStep(const StepTrigger& trigger, const std::string& name, const std::function<void()>& step);
   void SetStepGuard(StepGuard* guard) { guard_ = guard; }
-  // How many steps the guard has refused so far.
+  // How many steps the guard has refused so far, with those that refused
+  // what they were given (CountRefused).
   int refusedSteps() const { return refused_; }
+  // A step that refused what it was given (a folder that holds no delivery)
+  // counts as one the guard refused: headless, the words after it would
+  // have counted on it.
+  void CountRefused() { ++refused_; }
 
   // The program-wide busy guard of the step buttons.
   bool busy() const { return busy_; }

@@ -17,6 +17,10 @@ std::string SystemReason(int error) {
     case EISDIR: return "フォルダです";
     case ENOENT: return "ありません";
     case EIO: return "入出力エラー";
+    // Only files opened without following a link at their last component
+    // meet one there.
+    case ELOOP: return "リンクです";
+    case EFBIG: return "ファイルが大きすぎます";
     default: return "エラー番号 " + std::to_string(error);
   }
 }

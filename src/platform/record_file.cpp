@@ -67,16 +67,26 @@ std::int64_t NearestRecordCount(std::int64_t bytes, std::int64_t length) {
 std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length) { return length <= 0 ? 0 : bytes / length; }
 
 Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int length) {
+  return OpenWith(drive, path, length, false);
+}
+
+Result<RecordFile> RecordFile::OpenToRead(Drive& drive, const DosPath& path, int length) {
+  return OpenWith(drive, path, length, true);
+}
+
+Result<RecordFile> RecordFile::OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly) {
   if (length <= 0) {
     if (auto host = drive.Resolve(path); !host) return host.status();
     return Status::Fail("レコード長が正しくありません: " + path.Spelling());
   }
-  auto opened = drive.OpenOrCreate(path, O_RDWR | O_CLOEXEC);
+  // A link could lead out of the data folder: a writer never follows one.
+  auto opened = drive.OpenOrCreate(path, readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (!opened) return opened.status();
   const int fd = opened->fd;
+  if (fd < 0 && opened->error == ELOOP) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(ELOOP)));
   if (fd < 0) return Status::Fail(OpenFailed(path.Spelling(), SystemReason(opened->error)));
   // A file made just now is an empty regular file.
-  if (opened->created) return RecordFile(fd, length, 0, path.Spelling());
+  if (opened->created) return RecordFile(fd, length, 0, path.Spelling(), readOnly);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     const int error = errno;
@@ -87,11 +97,14 @@ Result<RecordFile> RecordFile::Open(Drive& drive, const DosPath& path, int lengt
     ::close(fd);
     return Status::Fail(OpenFailed(path.Spelling(), S_ISDIR(st.st_mode) ? "フォルダです" : "ファイルではありません"));
   }
-  return RecordFile(fd, length, st.st_size, path.Spelling());
+  return RecordFile(fd, length, st.st_size, path.Spelling(), readOnly);
 }
 
-RecordFile::RecordFile(int fd, int length, std::int64_t size, std::string spelling)
-    : fd_(fd), length_(length), size_(size), spelling_(std::move(spelling)) {}
+RecordFile::RecordFile(int fd, int length, std::int64_t size, std::string spelling, bool readOnly)
+    : fd_(fd), length_(length), size_(size), spelling_(std::move(spelling)), readOnly_(readOnly) {}
+
+// A step's own fault, said as such rather than as a system error.
+Status RecordFile::ReadOnly() const { return Status::Fail(WriteFailed(spelling_, "読むために開いたファイルです")); }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept { *this = std::move(other); }
 
@@ -102,6 +115,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     length_ = other.length_;
     size_ = other.size_;
     spelling_ = std::move(other.spelling_);
+    readOnly_ = other.readOnly_;
     windows_ = std::move(other.windows_);
     lastWindow_ = other.lastWindow_;
     useClock_ = other.useClock_;
@@ -255,6 +269,7 @@ Result<std::int64_t> RecordFile::ReadRun(std::int64_t first, std::int64_t count,
 Status RecordFile::Write(std::int64_t n, std::string_view record) {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);
+  if (readOnly_) return ReadOnly();
   const std::int64_t start = (n - 1) * length_;
   const auto len = static_cast<std::size_t>(length_);
   if (!pending_.empty() && start != pendingStart_ + static_cast<std::int64_t>(pending_.size())) {
@@ -272,6 +287,7 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
 Status RecordFile::Truncate(std::int64_t count) {
   if (fd_ < 0) return Status::Fail("ファイルが開いていません: " + spelling_);
   if (count < 0) return Status::Fail("レコード番号が正しくありません: " + spelling_);
+  if (readOnly_) return ReadOnly();
   const std::int64_t bytes = count * length_;
   if (bytes == SizeBytes()) return Status::Ok();  // what is pending ends there too
   if (Status s = Flush(); !s) return s;

@@ -22,8 +22,12 @@ std::int64_t WholeRecordCount(std::int64_t bytes, std::int64_t length);
 class RecordFile {
  public:
   // Opens for reading and writing; a missing file is created empty (its
-  // folder must exist).
+  // folder must exist). A link in place of the file is never written
+  // through: "書き込めませんでした: F（リンクです）".
   static Result<RecordFile> Open(Drive& drive, const DosPath& path, int length);
+  // Opens for reading only, following a link in place of the file; a
+  // missing file is still created empty, but never through a link.
+  static Result<RecordFile> OpenToRead(Drive& drive, const DosPath& path, int length);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -57,7 +61,9 @@ class RecordFile {
   Status Close();
 
  private:
-  RecordFile(int fd, int length, std::int64_t size, std::string spelling);
+  RecordFile(int fd, int length, std::int64_t size, std::string spelling, bool readOnly);
+  static Result<RecordFile> OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly);
+  Status ReadOnly() const;
   Status Flush();
   // A read-ahead window: the file's bytes from `start`.
   struct Window {
@@ -73,6 +79,7 @@ class RecordFile {
   int length_ = 0;
   std::int64_t size_ = 0;  // the bytes in the file, pending writes not counted
   std::string spelling_;
+  bool readOnly_ = false;
   // Read-ahead windows, each a whole run of records; the one of the last read
   // first.
   std::vector<Window> windows_;

@@ -30,6 +30,13 @@ Status CheckTableSize(std::int64_t count, std::int64_t limit, std::string_view w
                       std::to_string(limit) + " 件まで）");
 }
 
+Status CheckFileSize(std::int64_t bytes, std::string_view what) {
+  const std::int64_t limit = MaxTableBytes();
+  if (bytes <= limit) return Status::Ok();
+  return Status::Fail("ファイルが大きすぎます: " + std::string(what) + "（" + std::to_string(bytes) + " バイト、扱えるのは " +
+                      std::to_string(limit) + " バイトまで）");
+}
+
 Result<std::int32_t> Count32(std::int64_t count, std::string_view what) {
   if (Status s = CheckTableSize(count, kMaxCount32, what); !s) return s;
   return static_cast<std::int32_t>(count);

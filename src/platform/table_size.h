@@ -28,6 +28,10 @@ std::int64_t TableLimit(std::int64_t entryBytes);
 // `what` is display text, usually the file's Spelling.
 Status CheckTableSize(std::int64_t count, std::int64_t limit, std::string_view what);
 
+// Ok when a file of `bytes` bytes fits one table whole; else
+// "ファイルが大きすぎます: <what>（N バイト、扱えるのは M バイトまで）".
+Status CheckFileSize(std::int64_t bytes, std::string_view what);
+
 // The count as a step's 32-bit counter, or the failure above.
 Result<std::int32_t> Count32(std::int64_t count, std::string_view what);
 

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "platform/messages.h"
+#include "platform/record_file.h"
+#include "platform/table_size.h"
 
 namespace kvl::platform {
 
@@ -51,7 +54,8 @@ void ListLine::AppendTo(std::string& out) const {
 }
 
 Result<TextWriter> TextWriter::Open(Drive& drive, const DosPath& path, int flags) {
-  auto opened = drive.OpenOrCreate(path, O_WRONLY | O_CLOEXEC | flags);
+  // Never written through a link: it could lead out of the data folder.
+  auto opened = drive.OpenOrCreate(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | flags);
   if (!opened) return opened.status();
   const int fd = opened->fd;
   if (fd < 0) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(opened->error)));
@@ -133,14 +137,23 @@ Status TextWriter::Close() {
   return s;
 }
 
-Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
+namespace {
+// The bytes of a file whose size `fits` lets it be read.
+Result<std::string> ReadWhole(Drive& drive, const DosPath& path, const std::function<Status(std::int64_t)>& fits) {
   auto opened = drive.OpenExisting(path, O_RDONLY | O_CLOEXEC);
   if (!opened) return opened.status();
   const int fd = opened->fd;
   if (fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(opened->error)));
   std::string bytes;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // A sparse or damaged file of any size costs nothing before it is refused.
+    if (Status s = fits(static_cast<std::int64_t>(st.st_size)); !s) {
+      ::close(fd);
+      return s;
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -154,6 +167,17 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
   }
   ::close(fd);
   return bytes;
+}
+}  // namespace
+
+Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
+  return ReadWhole(drive, path, [&](std::int64_t size) { return CheckFileSize(size, path.Spelling()); });
+}
+
+Result<std::string> ReadWholeRecords(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes) {
+  return ReadWhole(drive, path, [&](std::int64_t size) {
+    return CheckTableSize(NearestRecordCount(size, length), TableLimit(entryBytes), path.Spelling());
+  });
 }
 
 namespace {

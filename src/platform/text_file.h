@@ -37,7 +37,8 @@ class ListLine {
 
 class TextWriter {
  public:
-  // Create empties (or creates) the file; Append adds to its end.
+  // Create empties (or creates) the file; Append adds to its end. A link in
+  // place of the file is a failure "書き込めませんでした: F（リンクです）".
   static Result<TextWriter> Create(Drive& drive, const DosPath& path);
   static Result<TextWriter> Append(Drive& drive, const DosPath& path);
 
@@ -66,8 +67,13 @@ class TextWriter {
   std::int64_t written_ = 0;
 };
 
-// Reads a whole file's bytes; a missing file is a failure.
+// Reads a whole file's bytes; a missing file is a failure, and so is one
+// larger than a table may take (CheckFileSize): nothing is read then.
 Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path);
+// The same for a file of records of `length` bytes, each taking
+// `entryBytes` of memory while the step works on it: more records than one
+// table may take is a failure (CheckTableSize), nothing read.
+Result<std::string> ReadWholeRecords(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes);
 // Empties or creates the file and writes `bytes` once; the status of the whole.
 Status WriteWholeFile(Drive& drive, const DosPath& path, std::string_view bytes);
 // Adds `bytes` at the end of the file, creating a missing one.

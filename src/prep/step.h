@@ -12,13 +12,19 @@
 
 namespace kvl::prep {
 
+struct StepRow;
+
 class StepContext {
  public:
-  StepContext(platform::Drive& drive, platform::Host& host, std::function<void(std::string)> setStatus)
-      : drive(drive), host(host), setStatus_(std::move(setStatus)) {}
+  // `row` is the step's row of its form's step table, when it runs as one.
+  StepContext(platform::Drive& drive, platform::Host& host, std::function<void(std::string)> setStatus,
+              const StepRow* row = nullptr)
+      : drive(drive), host(host), setStatus_(std::move(setStatus)), row_(row) {}
 
   platform::Drive& drive;
   platform::Host& host;
+
+  const StepRow* row() const { return row_; }
 
   // Replaces the status text (the form's Text1); UTF-8.
   void SetStatus(std::string text) { setStatus_(std::move(text)); }
@@ -26,9 +32,16 @@ class StepContext {
   void LetWindowSystemWork() { host.ProcessEvents(); }
   // A step without the failure rule ends with a message box saying what failed.
   void Fail(const std::string& what) { host.MessageBox(what); }
+  // One message box naming the data folder, or the folders of the row, that
+  // do not exist; at most once a step, and only for a row whose failure rule
+  // names missing folders. A step calls it where the box must come before
+  // its own list of failures; otherwise it comes after the step.
+  void NameMissingFolders();
 
  private:
   std::function<void(std::string)> setStatus_;
+  const StepRow* row_;
+  bool foldersNamed_ = false;
 };
 
 }  // namespace kvl::prep

@@ -4,11 +4,15 @@
 
 #include <string>
 
-#include "alternatives/stats_frame.h"
+#include "formats/horse_summary.h"
+#include "formats/offspring_stats.h"
 #include "stats_files.h"
 
 namespace kvl::alternatives::testing {
 namespace {
+
+namespace horse_summary = formats::horse_summary;
+namespace offspring_stats = formats::offspring_stats;
 
 constexpr std::string_view kHorse = "2010101234";
 

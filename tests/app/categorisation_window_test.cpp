@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +48,13 @@ TEST_F(CategorisationWindow, TheButtonsFillTheCategoryGrid) {
   EXPECT_EQ(text(1, 1), "Y        ");
   EXPECT_EQ(text(1, 2), "2");
   EXPECT_EQ(text(5700, 0), "5700");
+  // Each heading shows whole ("(26)ブリンカー", "(30)前々走馬体重増減" among them).
+  for (int c = 0; c < 61; ++c) {
+    SCOPED_TRACE(text(0, c));
+    EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c));
+    EXPECT_LE(grid->columnWidth(c), GridView::kMostFitted);
+  }
+  EXPECT_EQ(grid->fixedColumns()->columnWidth(0), grid->columnWidth(0));
 }
 
 }  // namespace

@@ -59,15 +59,29 @@ class Start : public Form {
   platform::TextBox Text1;
 };
 
+// The two forms' tables: the words and the help text come from them.
+constexpr prep::StepRow kStartRows[] = {
+    {.control = "Command1", .caption = "開く", .alias = "open"},
+    {.control = "Command2", .caption = "失敗", .alias = "fail"},
+    {.control = "Command3", .caption = "計算", .alias = "start-calc"},
+    {.control = "Command4", .caption = "落ちる", .alias = "throw"},
+    {.control = "Command5", .caption = "多い", .alias = "many"},
+    {.control = "Text1", .kind = platform::ControlKind::kText},
+};
+constexpr prep::StepRow kSecondRows[] = {
+    {.control = "Command1", .caption = "計算", .alias = "calc"},
+    {.control = "List1", .kind = platform::ControlKind::kList},
+    {.control = "Grid1", .kind = platform::ControlKind::kGrid},
+    {.control = "Text1", .kind = platform::ControlKind::kText},
+};
+constexpr prep::StepTable kStartTable = {.form = "Start", .caption = "start", .rows = kStartRows};
+constexpr prep::StepTable kSecondTable = {.form = "Second", .caption = "second", .rows = kSecondRows};
+
 Program TestProgram() {
   Program p;
   p.name = "test";
   p.startForm = [](Host& host, platform::Drive&) -> std::unique_ptr<Form> { return std::make_unique<Start>(host); };
-  p.otherForms = [](Host& host, platform::Drive&, Form&) {
-    std::vector<std::unique_ptr<Form>> forms;
-    forms.push_back(std::make_unique<Second>(host));
-    return forms;
-  };
+  p.tables = {&kStartTable, &kSecondTable};
   return p;
 }
 

@@ -85,6 +85,26 @@ TEST_F(KvlfetchWindowTest, TheProgressDialogCancels) {
   EXPECT_TRUE(Button(window, "Command3")->isEnabled());
 }
 
+// Escape leaves the download running; Return on the focused キャンセル cancels.
+TEST_F(KvlfetchWindowTest, TheProgressDialogCancelsOnlyByItsButton) {
+  client.opens.push_back({0, 3, 2});
+  client.defaultStatus = 0;
+  int ticksAfterEscape = -1;
+  WhileProgressShown([&](QWidget& progress) {
+    QPushButton* cancel = Button(&progress, "Command1");
+    if (ticksAfterEscape < 0) {
+      cancel->setFocus();
+      QTest::keyClick(cancel, Qt::Key_Escape);
+    }
+    if (++ticksAfterEscape == 3) QTest::keyClick(cancel, Qt::Key_Return);
+  });
+  QTest::mouseClick(Button(window, "Command2"), Qt::LeftButton);
+  EXPECT_EQ(ticksAfterEscape, 3);
+  EXPECT_EQ(client.Count("Cancel"), 1u);
+  EXPECT_EQ(client.Count("JVRead"), 0u);
+  EXPECT_EQ(form.DialogResult, -1);
+}
+
 TEST_F(KvlfetchWindowTest, AFailedDownloadShowsItsCodeAndReads) {
   kvl::testing::MessageBoxAnswerer answers;
   client.opens.push_back({0, 1, 2});

@@ -67,21 +67,5 @@ TEST(MainWindow, OpensModelessFormsAndReleasesClosedOnes) {
   EXPECT_EQ(alive, 1);
 }
 
-// A failure list longer than the screen: the box keeps its OK button.
-TEST(WindowHost, AMessageBoxShowsTwentyLinesAndHowManyMore) {
-  kvl::testing::TestApp();
-  WindowHost host("kvlprep");
-  std::string text, shown;
-  for (int i = 1; i <= 25; ++i) {
-    const std::string line = "読めませんでした: C:\\KVLQM7DPROJECT\\UMAGOTOSETUP\\" + std::to_string(i) + ".dat";
-    text += line + (i < 25 ? "\n" : "");
-    if (i <= 20) shown += line + "\n";
-  }
-  kvl::testing::MessageBoxAnswerer answers;
-  host.MessageBox(text);
-  ASSERT_EQ(answers.texts.size(), 1u);
-  EXPECT_EQ(answers.texts[0], shown + "ほか 5 件");
-}
-
 }  // namespace
 }  // namespace kvl::app

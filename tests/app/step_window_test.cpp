@@ -162,9 +162,9 @@ TEST_F(StepWindowTest, TheDataFolderIsLockedForTheWholeStep) {
   const platform::DosPath lockFile(formats::files::kDataLock);
   struct Recorder : platform::StepGuard {
     Recorder(platform::Drive& drive, const platform::DosPath& file) : steps(drive, file) {}
-    platform::Status Enter() override {
+    platform::Status Enter(const platform::StepTrigger& trigger) override {
       enteredOn = std::this_thread::get_id();
-      return steps.Enter();
+      return steps.Enter(trigger);
     }
     void Leave() override {
       leftOn = std::this_thread::get_id();

@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "category/category_fixture.h"
 #include "formats/files.h"
+#include "platform/messages.h"
 
 namespace kvl::category {
 namespace {
 
 namespace item = formats::item;
 
+using formats::Surface;
 using testing::CategoryFolder;
 using testing::FactorRecord;
 
@@ -31,12 +35,12 @@ const char* const kSurfaceWords[] = {"Siba", "Dirt", "Shog"};
 
 class Categorisation : public ::testing::Test {
  protected:
-  void WriteFactorFile(CategorySurface s, const std::vector<std::string>& records) {
+  void WriteFactorFile(Surface s, const std::vector<std::string>& records) {
     std::string bytes;
     for (const auto& r : records) bytes += r;
-    data.Write(std::string(kPrefixes[static_cast<int>(s)]) + "ITEM201401N2018.dat", bytes);
+    data.Write(std::string(kPrefixes[formats::SurfaceIndex(s)]) + "ITEM201401N2018.dat", bytes);
   }
-  void Categorise(CategorySurface s) {
+  void Categorise(Surface s) {
     prep::StepContext context = data.Context();
     shows = 0;
     RunCategorisation(context, data.state, s, [this](const CategoryTables&) { ++shows; });
@@ -52,8 +56,8 @@ class Categorisation : public ::testing::Test {
     }
     return out;
   }
-  std::string Output(CategorySurface s, std::string_view kind) const {
-    const std::string w = kSurfaceWords[static_cast<int>(s)];
+  std::string Output(Surface s, std::string_view kind) const {
+    const std::string w = kSurfaceWords[formats::SurfaceIndex(s)];
     if (kind == "list") return data.Read(w + "ItemCategory201401N2018.dat");
     if (kind == "counts") return data.Read(w + "ItemCategoryCount201401N2018.dat");
     return data.Read("QA1" + w + std::string(kind) + "Data201401N2018.dat");
@@ -87,14 +91,14 @@ TEST_F(Categorisation, EqualCountsEndInTheOrderTheQuicksortLeaves) {
   for (int i = 0; i < 7; ++i) records.push_back(FactorRecord({{5, "A"}, {6, std::string(1, "ABCDE"[i % 5])}}));
   for (int i = 0; i < 7; ++i) records.push_back(FactorRecord({{5, "B"}, {6, std::string(1, "ABCDE"[(i + 2) % 5])}}));
   for (int i = 0; i < 3; ++i) records.push_back(FactorRecord({{5, "C"}}));
-  WriteFactorFile(CategorySurface::kTurf, records);
-  Categorise(CategorySurface::kTurf);
+  WriteFactorFile(Surface::kTurf, records);
+  Categorise(Surface::kTurf);
   EXPECT_EQ(Categories(5), (std::vector<std::string>{"B:7", "A:7", "C:3"}));
   EXPECT_TRUE(data.host.messages.empty());
 
   // Five values once each.
-  WriteFactorFile(CategorySurface::kDirt, Records(5, {"A", "B", "C", "D", "E"}));
-  Categorise(CategorySurface::kDirt);
+  WriteFactorFile(Surface::kDirt, Records(5, {"A", "B", "C", "D", "E"}));
+  Categorise(Surface::kDirt);
   EXPECT_EQ(Categories(5), (std::vector<std::string>{"D:1", "E:1", "C:1", "A:1", "B:1"}));
 }
 
@@ -102,8 +106,8 @@ TEST_F(Categorisation, FactorsEightTwelveTwentyFourAndTwentyEightGoByTheirText) 
   std::vector<std::string> records;
   for (const char* v : {"11", "21", "101", "11", " 9"})
     records.push_back(FactorRecord({{8, v}, {12, v}, {24, v}, {28, v}, {25, v}}));
-  WriteFactorFile(CategorySurface::kJumps, records);
-  Categorise(CategorySurface::kJumps);
+  WriteFactorFile(Surface::kJumps, records);
+  Categorise(Surface::kJumps);
   for (int p : {8, 12, 24, 28}) {
     SCOPED_TRACE(p);
     // A blank before any digit; "101" before "11".
@@ -111,7 +115,7 @@ TEST_F(Categorisation, FactorsEightTwelveTwentyFourAndTwentyEightGoByTheirText) 
   }
   EXPECT_EQ(Categories(25).front(), "11:2");
   // The indexes follow the same order: "11" is category 3, "101" category 2.
-  const auto lines = RecordLines(Output(CategorySurface::kJumps, "Agari"));
+  const auto lines = RecordLines(Output(Surface::kJumps, "Agari"));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].substr(0, 19), "50,1,1,1,1,1,1,1,3,");
   EXPECT_EQ(lines[2].substr(0, 19), "50,1,1,1,1,1,1,1,2,");
@@ -123,30 +127,28 @@ std::string EmptyTotals() {
   return s;
 }
 
-TEST_F(Categorisation, AnEmptyOrMissingFactorFileWritesFilesOfNoCategories) {
-  WriteFactorFile(CategorySurface::kDirt, {});
-  for (CategorySurface s : {CategorySurface::kDirt, CategorySurface::kJumps}) {
+TEST_F(Categorisation, AnEmptyFactorFileWritesFilesOfNoCategories) {
+  for (Surface s : {Surface::kDirt, Surface::kJumps}) {
     SCOPED_TRACE(static_cast<int>(s));
+    WriteFactorFile(s, {});
     Categorise(s);
     EXPECT_EQ(Output(s, "list"), "");
     EXPECT_EQ(Output(s, "counts"), "");
     for (const char* kind : {"Total", "Agari", "Pace", "Soha"}) EXPECT_EQ(Output(s, kind), EmptyTotals()) << kind;
     EXPECT_EQ(shows, 1);
   }
-  // The missing one was created empty, as opening it for records does.
-  EXPECT_EQ(data.Read("SHOGITEM201401N2018.dat"), "");
   EXPECT_TRUE(data.host.messages.empty());
 }
 
 TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
-  WriteFactorFile(CategorySurface::kTurf,
+  WriteFactorFile(Surface::kTurf,
                   {
                       FactorRecord({{1, "X"}, {8, "2"}}, {"6260869", "0050000", "0000000"}),
                       FactorRecord({{1, "Y"}, {8, "1"}}, {"       ", "5760000", "1000000"}),
                       FactorRecord({{1, "Y"}, {8, "2"}}, {"5882353", "       ", "0000001"}),
                       FactorRecord({{1, "Z"}, {8, "2"}}, {"0100000", "1234567", "       "}),
                   });
-  Categorise(CategorySurface::kTurf);
+  Categorise(Surface::kTurf);
   EXPECT_TRUE(data.host.messages.empty());
 
   // Factor 1 by count: Y 2, then the two of count 1 as the quicksort leaves
@@ -163,9 +165,9 @@ TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
     }
     totals += std::to_string(cats.size()) + "\r\n";
   }
-  EXPECT_EQ(Output(CategorySurface::kTurf, "list"), list);
-  EXPECT_EQ(Output(CategorySurface::kTurf, "counts"), counts);
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Total"), totals);
+  EXPECT_EQ(Output(Surface::kTurf, "list"), list);
+  EXPECT_EQ(Output(Surface::kTurf, "counts"), counts);
+  EXPECT_EQ(Output(Surface::kTurf, "Total"), totals);
 
   auto line = [](const char* target, int f1, int f8) {
     std::string s = target;
@@ -173,11 +175,11 @@ TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
     return s + "\r\n";
   };
   // A blank target repeats the line before's.
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Agari"),
+  EXPECT_EQ(Output(Surface::kTurf, "Agari"),
             totals + line("62.60869", 3, 2) + line("62.60869", 1, 1) + line("58.82353", 1, 2) + line("1", 2, 2));
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Pace"),
+  EXPECT_EQ(Output(Surface::kTurf, "Pace"),
             totals + line(".5", 3, 2) + line("57.6", 1, 1) + line("57.6", 1, 2) + line("12.34567", 2, 2));
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Soha"),
+  EXPECT_EQ(Output(Surface::kTurf, "Soha"),
             totals + line("0", 3, 2) + line("10", 1, 1) + line(".00001", 1, 2) + line(".00001", 2, 2));
 
   // The buffer holds the last record, for the next set-up to start from.
@@ -186,11 +188,11 @@ TEST_F(Categorisation, FourRecordsGiveTheirSixFiles) {
 
 TEST_F(Categorisation, ATargetThatIsNotANumberRepeatsThePreviousLinesFromZero) {
   const std::string nul(7, '\0');
-  WriteFactorFile(CategorySurface::kDirt, {FactorRecord({}, {"       ", nul, " 12345 "}), FactorRecord({}, {"0000000", "0500000", nul}),
-                                           FactorRecord({}, {"       ", nul, "-000001"})});
-  Categorise(CategorySurface::kDirt);
+  WriteFactorFile(Surface::kDirt, {FactorRecord({}, {"       ", nul, " 12345 "}), FactorRecord({}, {"0000000", "0500000", nul}),
+                                   FactorRecord({}, {"       ", nul, "-000001"})});
+  Categorise(Surface::kDirt);
   auto targets = [&](std::string_view kind) {
-    std::string text = Output(CategorySurface::kDirt, kind), out;
+    std::string text = Output(Surface::kDirt, kind), out;
     std::size_t at = 0;
     for (int line = 0; line < 31; ++line) at = text.find("\r\n", at) + 2;
     while (at < text.size()) {
@@ -209,7 +211,7 @@ TEST_F(Categorisation, MoreThanSixThousandValuesFillEverySlotAndSayWhatWasLeftOu
   std::vector<std::string> records;
   for (int i = 0; i < 6003; ++i) records.push_back(FactorRecord({{20, std::to_string(i)}, {5, i < 6003 - 2 ? "1" : "2"}}));
   records.push_back(FactorRecord({{20, "6001"}}));
-  for (CategorySurface s : {CategorySurface::kDirt, CategorySurface::kTurf}) {
+  for (Surface s : {Surface::kDirt, Surface::kTurf}) {
     SCOPED_TRACE(static_cast<int>(s));
     data.host.messages.clear();
     WriteFactorFile(s, records);
@@ -238,53 +240,89 @@ TEST_F(Categorisation, ATurfFactorOfMoreThan5700CategoriesKeepsItsFirstOrder) {
   std::vector<std::string> records;
   for (int i = 0; i < 5701; ++i) records.push_back(FactorRecord({{20, std::to_string(i)}, {8, std::to_string(9000 - i)}}));
   records.push_back(FactorRecord({{20, "5700"}, {8, "0"}}));
-  WriteFactorFile(CategorySurface::kTurf, records);
-  Categorise(CategorySurface::kTurf);
+  WriteFactorFile(Surface::kTurf, records);
+  Categorise(Surface::kTurf);
   const CategoryTables& t = data.state.categories;
   ASSERT_EQ(t.Total(20), 5701);
   EXPECT_EQ(t.CatValue[20][0], Pad("0", 20));
   EXPECT_EQ(t.CatCount[20][5700], 2);
   EXPECT_EQ(t.CatValue[8][0], Pad("9000", 8));
-  WriteFactorFile(CategorySurface::kDirt, records);
-  Categorise(CategorySurface::kDirt);
+  WriteFactorFile(Surface::kDirt, records);
+  Categorise(Surface::kDirt);
   EXPECT_EQ(t.CatValue[20][0], Pad("5700", 20));
   EXPECT_EQ(t.CatValue[8][0], Pad("0", 8));
 }
 
 TEST_F(Categorisation, AFileThatCannotBeWrittenIsNamedAndTheOthersAreWritten) {
-  WriteFactorFile(CategorySurface::kTurf, {FactorRecord()});
+  WriteFactorFile(Surface::kTurf, {FactorRecord()});
   std::filesystem::create_directories(data.Path("QA1SibaPaceData201401N2018.dat"));
   data.Write("SibaItemCategoryCount201401N2018.dat", "old content\r\n");
   std::filesystem::permissions(data.Path("SibaItemCategoryCount201401N2018.dat"), std::filesystem::perms::owner_read);
-  Categorise(CategorySurface::kTurf);
+  Categorise(Surface::kTurf);
   std::filesystem::permissions(data.Path("SibaItemCategoryCount201401N2018.dat"), std::filesystem::perms::owner_all);
   ASSERT_EQ(data.host.messages.size(), 1u);
   const std::string& m = data.host.messages[0];
   EXPECT_NE(m.find("QA1SibaPaceData201401N2018.dat"), std::string::npos) << m;
   if (::geteuid() != 0) {
     EXPECT_NE(m.find("SibaItemCategoryCount201401N2018.dat"), std::string::npos) << m;
-    EXPECT_EQ(Output(CategorySurface::kTurf, "counts"), "old content\r\n");
+    EXPECT_EQ(Output(Surface::kTurf, "counts"), "old content\r\n");
   }
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Agari").size(), Output(CategorySurface::kTurf, "Soha").size());
-  EXPECT_NE(Output(CategorySurface::kTurf, "list"), "");
+  EXPECT_EQ(Output(Surface::kTurf, "Agari").size(), Output(Surface::kTurf, "Soha").size());
+  EXPECT_NE(Output(Surface::kTurf, "list"), "");
   EXPECT_EQ(shows, 1);
 }
 
-TEST_F(Categorisation, AFactorFileThatCannotBeReadWritesNothing) {
-  std::filesystem::create_directories(data.Path("DIRTITEM201401N2018.dat"));
-  data.Write("QA1DirtTotalData201401N2018.dat", "kept\r\n");
-  Categorise(CategorySurface::kDirt);
-  ASSERT_EQ(data.host.messages.size(), 1u);
-  EXPECT_NE(data.host.messages[0].find("DIRTITEM201401N2018.dat"), std::string::npos);
-  EXPECT_EQ(Output(CategorySurface::kDirt, "Total"), "kept\r\n");
-  EXPECT_FALSE(data.Exists("DirtItemCategory201401N2018.dat"));
-  EXPECT_EQ(shows, 0);
+// A factor file that is missing, cannot be read or is larger than a table
+// may take: the step writes nothing, the six files of the last
+// categorisation stay, and the message names the set-up to run.
+TEST_F(Categorisation, WithoutAUsableFactorFileTheSixFilesStay) {
+  const std::string factorFile = "DIRTITEM201401N2018.dat";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::string runSetUp = "先に「ダ因子設定」を実行してください";
+  const std::string spelling = "C:\\KVLQM7DPROJECT\\" + factorFile;
+  const std::vector<Case> cases = {
+      {"missing", [] {}, runSetUp},
+      {"a folder in its place", [&] { std::filesystem::create_directories(data.Path(factorFile)); },
+       platform::ReadFailed(spelling, platform::SystemReason(EISDIR)) + "\n" + runSetUp},
+      // Sparse: a terabyte of nothing, refused before anything is read.
+      {"a terabyte",
+       [&] {
+         data.Write(factorFile, "");
+         std::filesystem::resize_file(data.Path(factorFile), std::uintmax_t{1} << 40);
+       },
+       "レコードが多すぎます: " + spelling},
+  };
+  const std::vector<std::string> outputs = {"list", "counts", "Total", "Agari", "Pace", "Soha"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(data.Path(factorFile));
+    WriteFactorFile(Surface::kDirt, {FactorRecord({{2, "kept"}})});
+    Categorise(Surface::kDirt);
+    std::map<std::string, std::string> before;
+    for (const std::string& o : outputs) before[o] = Output(Surface::kDirt, o);
+    data.host.messages.clear();
+    std::filesystem::remove_all(data.Path(factorFile));
+    c.make();
+    Categorise(Surface::kDirt);
+    ASSERT_EQ(data.host.messages.size(), 1u);
+    EXPECT_TRUE(data.host.messages[0].starts_with(c.message)) << data.host.messages[0];
+    EXPECT_TRUE(data.host.messages[0].ends_with(runSetUp)) << data.host.messages[0];
+    for (const std::string& o : outputs) EXPECT_EQ(Output(Surface::kDirt, o), before[o]) << o;
+    EXPECT_EQ(shows, 0);
+    if (c.message == runSetUp) {
+      EXPECT_FALSE(data.Exists(factorFile));  // not created
+    }
+  }
 }
 
 TEST_F(Categorisation, TheJumpsFileIsFoundUnderItsOtherSpelling) {
   const std::string_view spelling = formats::files::kJumpFactorFileSecondSpelling;
   data.Write(spelling.substr(spelling.rfind('\\') + 1), FactorRecord({{3, "J"}}));
-  Categorise(CategorySurface::kJumps);
+  Categorise(Surface::kJumps);
   EXPECT_EQ(Categories(3), (std::vector<std::string>{"J:1"}));
   EXPECT_FALSE(data.Exists("SHOGITEM201401N2018.dat"));  // no second file of another spelling
 }
@@ -292,16 +330,16 @@ TEST_F(Categorisation, TheJumpsFileIsFoundUnderItsOtherSpelling) {
 TEST_F(Categorisation, EachPressStartsItsTablesAgain) {
   std::vector<std::string> many;
   for (int i = 0; i < 6001; ++i) many.push_back(FactorRecord({{27, std::to_string(i)}}));
-  WriteFactorFile(CategorySurface::kDirt, many);
-  WriteFactorFile(CategorySurface::kTurf, Records(27, {"a", "b"}));
-  Categorise(CategorySurface::kDirt);
-  Categorise(CategorySurface::kTurf);
+  WriteFactorFile(Surface::kDirt, many);
+  WriteFactorFile(Surface::kTurf, Records(27, {"a", "b"}));
+  Categorise(Surface::kDirt);
+  Categorise(Surface::kTurf);
   EXPECT_EQ(Categories(27), (std::vector<std::string>{"b:1", "a:1"}));
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Total").substr(0, 6), "2,30\r\n");
+  EXPECT_EQ(Output(Surface::kTurf, "Total").substr(0, 6), "2,30\r\n");
   // Twice the same file gives the same files.
-  const std::string first = Output(CategorySurface::kTurf, "Agari");
-  Categorise(CategorySurface::kTurf);
-  EXPECT_EQ(Output(CategorySurface::kTurf, "Agari"), first);
+  const std::string first = Output(Surface::kTurf, "Agari");
+  Categorise(Surface::kTurf);
+  EXPECT_EQ(Output(Surface::kTurf, "Agari"), first);
 }
 
 }  // namespace

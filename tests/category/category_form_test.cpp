@@ -113,6 +113,28 @@ TEST(CategoryForm, OpensWithoutTheTablesItCouldNotReadAndNamesTheirFilesOnce) {
   EXPECT_TRUE(form.state().HorseStatusTable.empty());
 }
 
+// Totals that ask for one value more than the model files hold: each file
+// is named with the totals file and the numbers, since either may be wrong.
+TEST(CategoryForm, AModelFileShortOfItsTotalsNamesBothFiles) {
+  CategoryFolder data;
+  WriteOtherInputs(data);
+  WriteTurfModel(data, Totals(3, 1));
+  FormCATEGORYSETUP2019 form(data.host, data.drive);
+  form.Load();
+  ASSERT_EQ(data.host.messages.size(), 1u);
+  const std::string& m = data.host.messages[0];
+  const std::string totals = "C:\\KVLQM7DPROJECT\\OPTION1N\\QA1SibaTotalData201401N2018.dat";
+  for (const char* name : {"SibaItemCategory", "QA1SibaAgariWeightData", "QA1SibaPaceWeightData", "QA1SibaSohaWeightData",
+                           "SibaItemCategoryCount"}) {
+    SCOPED_TRACE(name);
+    const std::string line = "読めませんでした: C:\\KVLQM7DPROJECT\\OPTION1N\\" + std::string(name) +
+                             "201401N2018.dat（値が足りません: " + totals +
+                             " の合計 32 個のところ 31 個です（因子 30 の 1 番目で終わっています））";
+    EXPECT_NE((m + "\n").find("\n" + line + "\n"), std::string::npos) << m;  // each on a line of its own
+  }
+  EXPECT_EQ(form.state().models[0].CatValue[1].size(), 0u);
+}
+
 TEST(CategoryForm, TheOptionsChooseTheSurfaceAndEachInstanceHasItsOwnState) {
   CategoryFolder data;
   WriteOtherInputs(data);

@@ -11,6 +11,7 @@
 namespace kvl::category {
 namespace {
 
+using formats::Surface;
 using platform::Sjis;
 using testing::CategoryFolder;
 using testing::FactorRecord;
@@ -63,6 +64,7 @@ TEST(CategoryGrid, IsClearedBeforeAnotherSurfaceFillsIt) {
   EXPECT_EQ(g.TextMatrix(3, 0), "3");
 
   // An empty jumps file: corner, row numbers and headings only.
+  data.Write("SHOGITEM201401N2018.dat", "");
   form.Command7.Click();
   EXPECT_EQ(g.TextMatrix(0, 0), Sjis("障IC"));
   EXPECT_EQ(g.TextMatrix(0, 1), Sjis("(1)年場回日ト"));
@@ -80,7 +82,7 @@ TEST(CategoryGrid, ShowsTheFirst5700CategoriesOfAFactor) {
       t.CatCount[static_cast<std::size_t>(p)].push_back(1);
     }
   }
-  const auto cells = CategoryGridFill(t, CategorySurface::kDirt);
+  const auto cells = CategoryGridFill(t, Surface::kDirt);
   int valueCells = 0, lastRow = 0;
   for (const CategoryGridCell& c : cells) {
     EXPECT_LT(c.row, 5701);

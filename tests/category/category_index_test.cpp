@@ -10,7 +10,7 @@ namespace {
 TEST(ValueTable, FindsEachValueByAllItsBytesWhicheverWayItWasPacked) {
   ValueTable t;
   // Enough values to make the table grow several times.
-  for (int i = 1; i <= 6000; ++i) t.Insert(ValueTable::KeyOf(std::to_string(i * 7) + "  "), i);
+  for (int i = 1; i <= 6000; ++i) t.Insert(ValueTable::Pack(std::to_string(i * 7) + "  "), i);
   for (int i = 1; i <= 6000; ++i) ASSERT_EQ(t.Find(std::to_string(i * 7) + "  "), i) << i;
   EXPECT_EQ(t.Find("7 "), 0);    // another width is another value
   EXPECT_EQ(t.Find("7   "), 0);
@@ -18,7 +18,7 @@ TEST(ValueTable, FindsEachValueByAllItsBytesWhicheverWayItWasPacked) {
   // Packed from a longer buffer: only the value's own bytes count.
   for (std::size_t width : {1u, 3u, 7u, 8u, 9u, 11u, 15u}) {
     const std::string bytes = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, width) + "garbage-after-it";
-    EXPECT_EQ(ValueTable::KeyOfPadded(bytes.data(), width), ValueTable::KeyOf(bytes.substr(0, width))) << width;
+    EXPECT_EQ(ValueTable::PackPadded(bytes.data(), width), ValueTable::Pack(bytes.substr(0, width))) << width;
   }
 }
 
@@ -29,10 +29,10 @@ TEST(IndexItemCategories, MapsDiscoverysOrderOntoTheSortedOne) {
   // Factor 1 discovered as a, b, c and sorted to c, a, b; factor 2 has one
   // category.
   for (const char* v : {"a", "b", "c"})
-    discovered[1].Insert(ValueTable::KeyOf(v), static_cast<std::int32_t>(v[0] - 'a' + 1));
+    discovered[1].Insert(ValueTable::Pack(v), static_cast<std::int32_t>(v[0] - 'a' + 1));
   t.CatValue[1] = {"c", "a", "b"};
   t.CatTotal[1] = 3;
-  discovered[2].Insert(ValueTable::KeyOf("x"), 1);
+  discovered[2].Insert(ValueTable::Pack("x"), 1);
   t.CatValue[2] = {"x"};
   t.CatTotal[2] = 1;
   const CategoryIndex index(t, discovered);

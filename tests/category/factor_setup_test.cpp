@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace item = formats::item;
 
 using factors::Code;
 using factors::FactorContext;
+using formats::Surface;
 using testing::CategoryFolder;
 using testing::Field;
 using testing::IdList;
@@ -55,7 +59,7 @@ struct Case {
   bool kept;
 };
 
-void ExpectKept(SetupSurface surface, const char* file, const std::vector<Case>& cases) {
+void ExpectKept(Surface surface, const char* file, const std::vector<Case>& cases) {
   CategoryFolder data;
   std::vector<std::string> runs, expected;
   for (const Case& c : cases) {
@@ -74,7 +78,7 @@ void ExpectKept(SetupSurface surface, const char* file, const std::vector<Case>&
 }
 
 TEST(FactorSetup, TurfTestsKeepRunsAtTheirEdges) {
-  ExpectKept(SetupSurface::kTurf, "SIBA",
+  ExpectKept(Surface::kTurf, "SIBA",
              {
                  {"0105", {}, true},
                  {"1231", {{ex::kRaceYear, "2013"}}, false},
@@ -99,7 +103,7 @@ TEST(FactorSetup, TurfTestsKeepRunsAtTheirEdges) {
 }
 
 TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
-  ExpectKept(SetupSurface::kDirt, "DIRT",
+  ExpectKept(Surface::kDirt, "DIRT",
              {
                  {"0101", {{ex::kTrackCode, "23"}}, true},
                  {"0102", {{ex::kTrackCode, "29"}}, true},
@@ -108,7 +112,7 @@ TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
                  {"0105", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+069"}}, true},
                  {"0106", {{ex::kTrackCode, "24"}, {ex::kTimeDifference, "+070"}}, false},
              });
-  ExpectKept(SetupSurface::kJumps, "SHOG",
+  ExpectKept(Surface::kJumps, "SHOG",
              {
                  {"0101", {{ex::kTrackCode, "51"}}, true},
                  {"0102", {{ex::kTrackCode, "59"}}, true},
@@ -121,15 +125,15 @@ TEST(FactorSetup, DirtAndJumpsHaveTheirOwnTrackCodesAndLimits) {
 
 TEST(FactorSetup, ATrackCodeThatIsNotANumberIsJudgedByTheLastOneThatWas) {
   // The first record's blank code meets the press's starting value 0.
-  for (const auto surface : {SetupSurface::kTurf, SetupSurface::kDirt}) {
-    SCOPED_TRACE(surface == SetupSurface::kTurf ? "turf" : "dirt");
+  for (const auto surface : {Surface::kTurf, Surface::kDirt}) {
+    SCOPED_TRACE(surface == Surface::kTurf ? "turf" : "dirt");
     CategoryFolder data;
     data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "  "}}),
                               ExRun({{ex::kRaceMonthDay, "0102"}, {ex::kTrackCode, "23"}}),
                               ExRun({{ex::kRaceMonthDay, "0103"}, {ex::kTrackCode, "x "}})});
-    const char* file = surface == SetupSurface::kTurf ? "SIBA" : "DIRT";
+    const char* file = surface == Surface::kTurf ? "SIBA" : "DIRT";
     data.Write(std::string(file) + "201401N.dat", IdList({"2010100001"}));
-    const std::vector<std::string> expected = surface == SetupSurface::kTurf ? std::vector<std::string>{"0101"}
+    const std::vector<std::string> expected = surface == Surface::kTurf ? std::vector<std::string>{"0101"}
                                                                               : std::vector<std::string>{"0102", "0103"};
     for (int press = 1; press <= 2; ++press) {
       SCOPED_TRACE(press);
@@ -150,7 +154,7 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
   table[4] = FailsOnEvenRuns;
   table[5] = Fails;
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> items = data.Items("SIBA");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(Field(items[0], item::kAgariTarget), "6260869");
@@ -166,7 +170,7 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
 
   // A second press starts from the buffer as the first left it.
   data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0104"}, {ex::kHorseLast3FurlongTime, "3x5"}})});
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, table);
+  RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> again = data.Items("SIBA");
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(Field(again[0], item::kAgariTarget), "6967742");
@@ -181,7 +185,7 @@ TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
   data.Write("SIBA201401N.dat", IdList({"2010100001", "../x", "A000000001", "2010100007", "a000000001",
                                         "2010100009", "2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kTurf, Stubs());
+  RunFactorSetup(context, data.state, Surface::kTurf, Stubs());
   // The horse listed twice gives its runs twice; no horse repeats the one before.
   EXPECT_EQ(Labels(data.Items("SIBA")), (std::vector<std::string>{"0101", "0102", "0101"}));
   ASSERT_EQ(data.host.messages.size(), 1u);
@@ -195,13 +199,83 @@ TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
   EXPECT_EQ(data.Read("UMAGOTOEXSETUP/2010100009EX.dat"), "");
 }
 
-TEST(FactorSetup, AMissingListGivesAnEmptyFactorFileAndTheEndText) {
+// The list is read before the factor file is emptied: without a usable
+// list the step writes nothing and shows no end text.
+TEST(FactorSetup, WithoutAUsableHorseListTheFactorFileStays) {
+  const std::string list = "DIRT201401N.dat";
+  struct Case {
+    const char* name;
+    std::function<void(CategoryFolder&)> make;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](CategoryFolder&) {}, "先に「抽出」を実行してください"},
+      {"a folder in its place", [&](CategoryFolder& d) { std::filesystem::create_directories(d.Path(list)); },
+       platform::ReadFailed("C:\\KVLQM7DPROJECT\\" + list, platform::SystemReason(EISDIR))},
+      {"cut inside its last line",
+       [&](CategoryFolder& d) { d.Write(list, IdList({"2010100001"}) + "\"20101"); },
+       "途中で切れています: C:\\KVLQM7DPROJECT\\" + list},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CategoryFolder data;
+    data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}, {ex::kTrackCode, "24"}})});
+    const std::string earlier = std::string(200, 'x') + "\r\n";
+    data.Write("DIRTITEM201401N2018.dat", earlier);
+    c.make(data);
+    prep::StepContext context = data.Context();
+    RunFactorSetup(context, data.state, Surface::kDirt, Stubs());
+    EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), earlier);
+    ASSERT_EQ(data.host.messages.size(), 1u);
+    EXPECT_TRUE(data.host.messages[0].starts_with(c.message)) << data.host.messages[0];
+    EXPECT_EQ(data.status, "");
+    EXPECT_FALSE(data.Exists("UMAGOTOEXSETUP/20101EX.dat"));  // no file for a cut id
+  }
+}
+
+TEST(FactorSetup, AnEmptyListGivesAnEmptyFactorFileAndTheEndText) {
   CategoryFolder data;
   data.Write("DIRTITEM201401N2018.dat", std::string(201, 'x'));
+  data.Write("DIRT201401N.dat", "");
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kDirt, Stubs());
+  RunFactorSetup(context, data.state, Surface::kDirt, Stubs());
   EXPECT_EQ(data.Read("DIRTITEM201401N2018.dat"), "");
   EXPECT_EQ(data.status, "ダート終わり");
+  EXPECT_TRUE(data.host.messages.empty());
+}
+
+// A terabyte expanded file (sparse) is that horse's failure, named with the
+// others; a file cut inside a record is read as the count rounds it and
+// named too. Every horse is named, however many.
+TEST(FactorSetup, AHorseFileTooLargeOrCutIsNamedAndTheOthersAreWritten) {
+  CategoryFolder data;
+  data.Horse("2010100001", {ExRun({{ex::kRaceMonthDay, "0101"}})});
+  data.Horse("2010100002", {ExRun({{ex::kRaceMonthDay, "0102"}})});
+  const std::filesystem::path huge = data.Path("UMAGOTOEXSETUP/2010100002EX.dat");
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 40);
+  data.Horse("2010100003", {ExRun({{ex::kRaceMonthDay, "0103"}}), ExRun({{ex::kRaceMonthDay, "0104"}})});
+  const std::string cut = data.Read("UMAGOTOEXSETUP/2010100003EX.dat").substr(0, ex::kLength + 700);
+  data.Write("UMAGOTOEXSETUP/2010100003EX.dat", cut);
+  std::vector<std::string> unusable;
+  for (int i = 0; i < 25; ++i) unusable.push_back("../x" + std::to_string(i));
+  std::string list = IdList({"2010100001", "2010100002", "2010100003"});
+  for (const std::string& id : unusable) list += IdList({id});
+  data.Write("SIBA201401N.dat", list);
+  prep::StepContext context = data.Context();
+  RunFactorSetup(context, data.state, Surface::kTurf, Stubs());
+  // The cut file's second record is counted: 700 of 1325 bytes round up.
+  EXPECT_EQ(Labels(data.Items("SIBA")), (std::vector<std::string>{"0101", "0103", "0104"}));
+  EXPECT_EQ(data.status, "芝終わり");
+  ASSERT_EQ(data.host.messages.size(), 2u);
+  EXPECT_EQ(data.host.messages[0],
+            "途中で切れています: C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\2010100003EX.dat（最後のレコードが 1325 "
+            "バイトのうち 700 バイトです。「計算」をもう一度実行してください）");
+  const std::string& named = data.host.messages[1];
+  EXPECT_TRUE(named.starts_with("読めなかった馬があります (26 頭):\nレコードが多すぎます: "
+                                "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\2010100002EX.dat（"))
+      << named;
+  for (const std::string& id : unusable) EXPECT_NE(named.find(platform::UnusableName(id)), std::string::npos) << id;
+  EXPECT_EQ(named.find("ほか"), std::string::npos);
 }
 
 TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
@@ -214,7 +288,7 @@ TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
               ExRun({{ex::kRaceMonthDay, "0301"}, {ex::kTrackCode, "54"}, {ex::kJockeyBirthDate, "        "}})});
   data.Write("SHOG201401N.dat", IdList({"2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kJumps);
+  RunFactorSetup(context, data.state, Surface::kJumps);
   const std::vector<std::string> items = data.Items("SHOG");
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(Field(items[0], item::ItemField(18)), std::string(6, '\0'));
@@ -234,7 +308,7 @@ std::vector<std::string> JumpItems(const factors::FactorTable& table) {
                      {ex::kHorseNumber, "12"}, {ex::kDayNumber, "04"}})});
   data.Write("SHOG201401N.dat", IdList({"2010100001"}));
   prep::StepContext context = data.Context();
-  RunFactorSetup(context, data.state, SetupSurface::kJumps, table);
+  RunFactorSetup(context, data.state, Surface::kJumps, table);
   return data.Items("SHOG");
 }
 

@@ -17,7 +17,8 @@ using testing::CategoryFolder;
 using testing::ExRun;
 using testing::IdList;
 
-constexpr SurfaceOptions kTurf{.turf = true}, kDirt{.dirt = true}, kJumps{.jumps = true};
+using formats::Surface;
+constexpr Surface kTurf = Surface::kTurf, kDirt = Surface::kDirt, kJumps = Surface::kJumps;
 
 TEST(SurfaceHorseList, ListsEachHorseOnceInTableOrderForItsFirstQualifyingRun) {
   CategoryFolder data;
@@ -101,7 +102,7 @@ TEST(SurfaceHorseList, GivesTheSameListBeforeAndAfterASetUp) {
   RunSurfaceHorseList(context, data.state, kTurf, "201401");
   const std::string first = data.Read("SIBA201401N.dat");
   EXPECT_EQ(first, IdList({"H000000002", "H000000003"}));
-  RunFactorSetup(context, data.state, SetupSurface::kTurf);
+  RunFactorSetup(context, data.state, formats::Surface::kTurf);
   EXPECT_EQ(data.status, "芝終わり");
   RunSurfaceHorseList(context, data.state, kTurf, "201401");
   EXPECT_EQ(data.Read("SIBA201401N.dat"), first);

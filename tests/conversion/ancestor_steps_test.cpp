@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/dam_dam_step.h"
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "conversion/sire_step.h"
 #include "pedigree_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "pedigree_fixture.h"
 
 namespace kvl::conversion {

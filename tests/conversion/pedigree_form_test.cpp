@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion/main_form.h"
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 #include "pedigree_fixture.h"
 
 namespace kvl::conversion {

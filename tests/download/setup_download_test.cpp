@@ -226,7 +226,8 @@ TEST_F(SetupDownloadTest, RecordsThatCannotBeStoredAreReported) {
   Press();
   EXPECT_EQ(RawBytes("RA"), ra);
   EXPECT_EQ(host.messages,
-            Strings{"書き込みに失敗しました: C:\\KVLQM7DPROJECT\\SE20200101.dat, C:\\KVLQM7DPROJECT\\HS20200101.dat"});
+            Strings{"開けませんでした: C:\\KVLQM7DPROJECT\\SE20200101.dat（フォルダです）\n"
+                    "書き込めませんでした: C:\\KVLQM7DPROJECT\\HS20200101.dat（フォルダです）"});
   ExpectEnded();
 }
 

@@ -337,6 +337,14 @@ TEST_F(Build, AMissingFolderIsSaidAfterTheEnd) {
   EXPECT_EQ(host.messages[0], "フォルダがありません: C:\\KVLQM7DPROJECT\\HAHAHAN");
 }
 
+// Without the data folder no input can be opened: the folder is named, as
+// after every other step, rather than the end text alone.
+TEST_F(Build, AMissingDataFolderIsSaidWhenNoInputCouldBeLoaded) {
+  std::filesystem::remove_all(data.Path(""));
+  Calculate();
+  EXPECT_EQ(host.messages, std::vector<std::string>{"フォルダがありません: C:\\KVLQM7DPROJECT\\"});
+}
+
 TEST_F(Build, NoOtherStepOrListClickStartsWhileTheBuildLetsEventsIn) {
   const std::string id = "0000000001";
   data.Write("KETTONUM20200101.dat", testing::IdList({id}));

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "factors/factor_context.h"
+#include "factors/stats_factors.h"
 #include "factors/stats_lookup.h"
 #include "formats/ex_record.h"
 #include "support/field_text.h"
@@ -47,17 +48,26 @@ class StatsFixture {
     Sync();
     return factor(context);
   }
+  // Looks the run up in `file` as the live factors do, into the file's buffer.
   std::optional<StatsMatch> Find(StatsFile file) {
     Sync();
     context.ReadExRec(context.ExRecNo);
-    return FindStatsRecord(context, file);
+    return LookUp(context, LiveKey(file), context.*SpecOf(file).buffer);
+  }
+
+  // Looks the run up by `key` into `record`.
+  std::optional<StatsMatch> Find(const StatsKey& key, std::string& record) {
+    Sync();
+    context.ReadExRec(context.ExRecNo);
+    return LookUp(context, key, record);
   }
 
   // A record of `file` with the run's key, the given fields set and the rest blank.
   std::string Record(StatsFile file, std::initializer_list<FieldText> fields = {}) const {
     const StatsFileSpec& spec = SpecOf(file);
     std::string record(static_cast<std::size_t>(spec.recordLength), ' ');
-    Put(record, spec.keyField, std::string_view(run).substr(spec.runKey.offset, spec.runKey.width));
+    const records::Field runKey = LiveKey(file).runKey;
+    Put(record, spec.keyField, std::string_view(run).substr(runKey.offset, runKey.width));
     for (const FieldText& f : fields) Put(record, f.field, f.text);
     return record;
   }
@@ -75,6 +85,15 @@ class StatsFixture {
   void WriteStats(StatsFile file, std::string_view bytes) {
     testing::WriteBytes(HostPath(file), bytes);
     drive.NoteCreated(HostPath(file));
+  }
+
+  static const StatsKey& LiveKey(StatsFile file) {
+    switch (file) {
+      case StatsFile::kJockey: return kJockeyStatsKey;
+      case StatsFile::kTrainer: return kTrainerStatsKey;
+      case StatsFile::kHorse: return kHorseStatsKey;
+      default: return kSireStatsKey;
+    }
   }
 
   testing::TempDir dir;

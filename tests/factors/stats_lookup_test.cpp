@@ -121,6 +121,23 @@ TEST_P(StatsLookup, ThePartialLastRecordCountsFromHalfItsLengthAndReadsAsBlanks)
   }
 }
 
+TEST_P(StatsLookup, AFileTheLiveFactorsDoNotReadIsScannedWhereItIsAndNeverCreated) {
+  const StatsKey breeder{StatsFile::kBreeder, ex::kBreederCode, {}};
+  SetRun(ex::kBreederCode, "123456");
+  std::string record = "stale";
+  EXPECT_EQ(Find(breeder, record), StatsMatch::kNotFound);
+  EXPECT_EQ(record, "stale");
+  EXPECT_FALSE(fs::exists(HostPath(StatsFile::kBreeder)));
+
+  std::string wanted(breeder_owner_stats::kLength, ' ');
+  Put(wanted, breeder_owner_stats::kBreederOwnerCode, "123456");
+  Put(wanted, breeder_owner_stats::kTop3RateAll, "012000");
+  WriteStats(StatsFile::kBreeder, wanted);
+  EXPECT_EQ(Find(breeder, record), StatsMatch::kFound);
+  EXPECT_EQ(record, wanted);
+  EXPECT_TRUE(indexes.UnreadableFiles().empty());
+}
+
 TEST_P(StatsLookup, AFileThatCannotBeReadFailsTheLookUp) {
   fs::create_directory(HostPath(StatsFile::kTrainer));  // not a file
   EXPECT_FALSE(Find(StatsFile::kTrainer));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -30,6 +31,21 @@ inline std::string Escaped(std::string_view text) {
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
     }
+  }
+  return out;
+}
+
+// The records of a delivered file by the replay client's rule: each up to
+// and including its first CR LF, the bytes after the last CR LF one last
+// record.
+inline std::vector<std::string> ClientRecords(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t crlf = bytes.find("\r\n", at);
+    const std::size_t end = crlf == std::string::npos ? bytes.size() : crlf + 2;
+    out.push_back(bytes.substr(at, end - at));
+    at = end;
   }
   return out;
 }

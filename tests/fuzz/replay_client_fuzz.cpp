@@ -4,7 +4,10 @@
 // chunks of 1 to 64 bytes, fetched on the client's thread by hard links or
 // by copies of a few bytes at a time, the reads interleaved with the fetching.
 //
-// Properties: the open counts the files served and those to fetch; the
+// Properties: a folder whose files served all start with something other
+// than a delivered record's kind is refused by the open (-1, one message,
+// the counts untouched); otherwise the open counts the files served and
+// those to fetch; the
 // status never fails and ends with every file in the cache as delivered;
 // the reads serve the files in byte order of their names, each cut into
 // whole records that end with their first CR LF, the bytes after the last
@@ -39,19 +42,6 @@ struct Read {
   friend bool operator==(const Read&, const Read&) = default;
 };
 
-// The records of a file by the client's rule.
-std::vector<std::string> Records(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t crlf = bytes.find("\r\n", at);
-    const std::size_t end = crlf == std::string::npos ? bytes.size() : crlf + 2;
-    out.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
-
 std::string Describe(const std::vector<Read>& reads, std::size_t i) {
   if (i >= reads.size()) return "nothing";
   const Read& r = reads[i];
@@ -82,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tuning.hardLinks = in.ConsumeBool();
   tuning.copyChunk = in.ConsumeIntegralInRange<std::size_t>(1, 300);
 
+  // Most inputs are random bytes: one file may be made to start as a
+  // delivered record, so that the reads are reached.
+  const bool marked = in.ConsumeBool();
   // The delivered files, by name; a later file of the same name replaces it.
   std::map<std::string, std::string> files;
   std::map<std::string, bool> precached;
@@ -94,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool folder = in.ConsumeBool() && in.ConsumeBool();
     const bool inCache = in.ConsumeBool();
     std::string bytes = in.ConsumeRandomLengthString(600);
+    if (marked && i == 0) bytes.insert(0, "SE");
     if (fs::exists(delivery / name)) continue;
     if (folder) {
       fs::create_directory(delivery / name);  // never served
@@ -117,9 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   places.cacheFolder = cache;
   ReplayClient client(host, places, tuning);
 
+  static const char* const kKinds[] = {"RA", "SE", "UM", "HN", "KS", "SK", "CH", "BR", "BN", "HS"};
+  const bool isDelivery = files.empty() || std::any_of(files.begin(), files.end(), [](const auto& f) {
+                          return std::any_of(std::begin(kKinds), std::end(kKinds),
+                                             [&](const char* k) { return f.second.starts_with(k); });
+                        });
   std::string kinds = "RACE", from = "20200101000000", stamp;
   std::int32_t readCount = -9, downloadCount = -9;
-  KVL_CHECK(client.JVOpen(kinds, from, 3, readCount, downloadCount, stamp) == 0);
+  const auto opened = client.JVOpen(kinds, from, 3, readCount, downloadCount, stamp);
+  if (!isDelivery) {
+    KVL_CHECK(opened == -1 && readCount == -9 && downloadCount == -9 && host.messages.size() == 1);
+    KVL_CHECK(ReplayClient::CheckFolder(delivery) == ReplayClient::Folder::kNoDelivery);
+    return 0;
+  }
+  KVL_CHECK(opened == 0 && host.messages.empty());
   KVL_CHECK(readCount == static_cast<std::int32_t>(files.size()));
   std::int32_t toFetch = 0;
   for (const auto& [name, cached] : precached) toFetch += cached ? 0 : 1;
@@ -127,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<Read> expected;
   for (const auto& [name, bytes] : files) {
-    for (const std::string& record : Records(bytes))
+    for (const std::string& record : kvl::fuzz::ClientRecords(bytes))
       expected.push_back({static_cast<std::int32_t>(record.size()), record, name});
     expected.push_back({-1, "", name});
   }

@@ -125,7 +125,7 @@ TEST(RecordStream, CutsRecordsAtCrLfWhateverTheChunk) {
 
 TEST_F(ReplayClientTest, ServesTheFilesInByteOrderOfTheirNames) {
   WriteBytes(Delivery() / "b", "B1\r\nB2\r\n");
-  WriteBytes(Delivery() / "a", "A1\r\ntail");
+  WriteBytes(Delivery() / "a", "RA1\r\ntail");
   WriteBytes(Delivery() / "B", "");
   WriteBytes(Delivery() / "\xC3\xA9", "E1\r\n");
   WriteBytes(Delivery() / ".hidden", "H1\r\n");
@@ -137,7 +137,7 @@ TEST_F(ReplayClientTest, ServesTheFilesInByteOrderOfTheirNames) {
   EXPECT_EQ(opened.readCount, 4);
   const std::vector<Got> expected = {
       {-1, "", "B"},
-      {4, "A1\r\n", "a"}, {4, "tail", "a"}, {-1, "", "a"},
+      {5, "RA1\r\n", "a"}, {4, "tail", "a"}, {-1, "", "a"},
       {4, "B1\r\n", "b"}, {4, "B2\r\n", "b"}, {-1, "", "b"},
       {4, "E1\r\n", "\xC3\xA9"}, {-1, "", "\xC3\xA9"},
       {0, "", ""},
@@ -162,7 +162,7 @@ TEST_F(ReplayClientTest, OpenNeedsAReadableFolder) {
   WriteBytes(places.settingsFile, "delivery=" + (dir.path() / "nowhere").string() + "\n");
   EXPECT_EQ(Open(*std::make_unique<ReplayClient>(host, places)).code, -1);
   // The settings file names the folder; an override wins over it.
-  WriteBytes(Delivery() / "x", "X\r\n");
+  WriteBytes(Delivery() / "x", "SE\r\n");
   WriteBytes(places.settingsFile, "# old\r\ndelivery=" + Delivery().string() + "\r\n");
   EXPECT_EQ(Open(*std::make_unique<ReplayClient>(host, places)).readCount, 1);
   places.deliveryOverride = dir.path() / "nowhere";
@@ -177,14 +177,14 @@ TEST_F(ReplayClientTest, OpenNeedsAReadableFolder) {
 }
 
 TEST_F(ReplayClientTest, FetchesTheMissingFilesIntoTheCacheFromTheOpenOn) {
-  for (const char* name : {"f1", "f2", "f3"}) WriteBytes(Delivery() / name, std::string(name) + "\r\n");
+  for (const char* name : {"f1", "f2", "f3"}) WriteBytes(Delivery() / name, "SE" + std::string(name) + "\r\n");
   ReplayClient client(host, places);
   EXPECT_EQ(Open(client).downloadCount, 3);
   const std::vector<std::int32_t> seen = WaitFetched(client, 3);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   EXPECT_EQ(seen.back(), 3);
   EXPECT_EQ(client.Status(), 3);
-  for (const char* name : {"f1", "f2", "f3"}) EXPECT_EQ(ReadBytes(Cache() / name), std::string(name) + "\r\n");
+  for (const char* name : {"f1", "f2", "f3"}) EXPECT_EQ(ReadBytes(Cache() / name), "SE" + std::string(name) + "\r\n");
   (void)client.Close();
   EXPECT_EQ(Open(client).downloadCount, 0);
   EXPECT_EQ(client.Status(), 0);
@@ -209,7 +209,7 @@ TEST_F(ReplayClientTest, FetchesTheMissingFilesIntoTheCacheFromTheOpenOn) {
 // The status is how far the fetch thread has got, file by file, whoever
 // asks and however long the fetch takes.
 TEST_F(ReplayClientTest, TheStatusFollowsTheFetchFileByFile) {
-  for (const char* name : {"a", "b", "c", "d"}) WriteBytes(Delivery() / name, std::string(name) + "\r\n");
+  for (const char* name : {"a", "b", "c", "d"}) WriteBytes(Delivery() / name, "SE" + std::string(name) + "\r\n");
   std::atomic<int> allowed = 0;
   int steps = 0;  // the fetch thread's own
   ReplayClient::Tuning tuning;
@@ -229,7 +229,7 @@ TEST_F(ReplayClientTest, TheStatusFollowsTheFetchFileByFile) {
 }
 
 TEST_F(ReplayClientTest, WithoutLinksCopiesAChunkAtATime) {
-  const std::string bytes = "0123456789\r\nabc";
+  const std::string bytes = "SE23456789\r\nabc";
   WriteBytes(Delivery() / "big", bytes);
   std::vector<std::size_t> partSizes;
   ReplayClient::Tuning tuning{.readChunk = 4, .copyChunk = 4, .hardLinks = false, .afterFetchStep = {}};
@@ -251,11 +251,12 @@ TEST_F(ReplayClientTest, WithoutLinksCopiesAChunkAtATime) {
   EXPECT_NE(a.st_ino, b.st_ino);
   (void)client.Close();
   EXPECT_EQ(Open(client).downloadCount, 0);
-  EXPECT_EQ(ReadAll(client), (std::vector<Got>{{12, "0123456789\r\n", "big"}, {3, "abc", "big"}, {-1, "", "big"}, {0, "", ""}}));
+  EXPECT_EQ(ReadAll(client), (std::vector<Got>{{12, "SE23456789\r\n", "big"}, {3, "abc", "big"}, {-1, "", "big"}, {0, "", ""}}));
 }
 
 TEST_F(ReplayClientTest, CancelRemovesAPartlyFetchedFile) {
-  WriteBytes(Delivery() / "big", std::string(100, 'x'));
+  const std::string big = "SE" + std::string(98, 'x');
+  WriteBytes(Delivery() / "big", big);
   WriteBytes(Delivery() / "next", "n\r\n");
   std::atomic<bool> held = false;
   ReplayClient::Tuning tuning{.readChunk = 4, .copyChunk = 10, .hardLinks = false, .afterFetchStep = {}};
@@ -276,12 +277,12 @@ TEST_F(ReplayClientTest, CancelRemovesAPartlyFetchedFile) {
   EXPECT_TRUE(CacheFiles().empty());
   // The records are still read, from the delivery.
   const std::vector<Got> expected = {
-      {100, std::string(100, 'x'), "big"}, {-1, "", "big"}, {3, "n\r\n", "next"}, {-1, "", "next"}, {0, "", ""}};
+      {100, big, "big"}, {-1, "", "big"}, {3, "n\r\n", "next"}, {-1, "", "next"}, {0, "", ""}};
   EXPECT_EQ(ReadAll(client), expected);
 }
 
 TEST_F(ReplayClientTest, AFetchThatFailsIsReportedByTheNextStatus) {
-  WriteBytes(Delivery() / "a", "A\r\n");
+  WriteBytes(Delivery() / "a", "SE\r\n");
   // The cache folder cannot be made below a file.
   WriteBytes(dir.path() / "blocked", "");
   places.cacheFolder = dir.path() / "blocked" / "cache";
@@ -294,7 +295,7 @@ TEST_F(ReplayClientTest, AFetchThatFailsIsReportedByTheNextStatus) {
 }
 
 TEST_F(ReplayClientTest, DeletesOnlyAPlainFileOfItsCache) {
-  WriteBytes(Delivery() / "a", "A\r\n");
+  WriteBytes(Delivery() / "a", "SE\r\n");
   WriteBytes(dir.path() / "outside", "keep");
   ReplayClient client(host, places);
   Open(client);
@@ -313,15 +314,18 @@ TEST_F(ReplayClientTest, DeletesOnlyAPlainFileOfItsCache) {
 
 TEST_F(ReplayClientTest, TheSettingsDialogWritesTheDeliveryFolder) {
   ReplayClient client(host, places);
-  EXPECT_EQ(client.SettingsDialog(), -1);  // nothing chosen
+  EXPECT_EQ(client.SettingsDialog(), 0);  // the chooser closed: nothing set, nothing failed
   EXPECT_FALSE(fs::exists(places.settingsFile));
+  EXPECT_TRUE(host.messages.empty());
   WriteBytes(dir.path() / "file", "");
   host.chosenFolder = dir.path() / "file";
   EXPECT_EQ(client.SettingsDialog(), -1);
   host.chosenFolder = dir.path() / "nowhere";
   EXPECT_EQ(client.SettingsDialog(), -1);
   EXPECT_FALSE(fs::exists(places.settingsFile));
-  host.chosenFolder = Delivery();
+  EXPECT_EQ(host.messages, (Strings{"配信フォルダがありません: " + (dir.path() / "file").string(),
+                                    "配信フォルダがありません: " + (dir.path() / "nowhere").string()}));
+  host.chosenFolder = Delivery();  // empty: the set-up will say it has no data
   EXPECT_EQ(client.SettingsDialog(), 0);
   EXPECT_EQ(ReadBytes(places.settingsFile), "delivery=" + Delivery().string() + "\n");
   places.deliveryOverride.reset();
@@ -330,9 +334,88 @@ TEST_F(ReplayClientTest, TheSettingsDialogWritesTheDeliveryFolder) {
   // The chooser opens at the stored folder; closing it keeps the setting.
   host.chosenFolder.reset();
   host.chooserStart.clear();
-  EXPECT_EQ(again.SettingsDialog(), -1);
+  EXPECT_EQ(again.SettingsDialog(), 0);
   EXPECT_EQ(host.chooserStart, Delivery());
   EXPECT_EQ(ReadBytes(places.settingsFile), "delivery=" + Delivery().string() + "\n");
+}
+
+// A folder is a delivery when a file served starts with a delivered kind;
+// one of other files only is refused by the settings, which keep the folder
+// set before, and by the open.
+TEST_F(ReplayClientTest, AFolderOfOtherFilesIsNoDelivery) {
+  using Folder = ReplayClient::Folder;
+  const std::string se = "SE" + std::string(20, 's') + "\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // a name ending in '/' is a folder
+    Folder verdict;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, Folder::kEmpty},
+      {"readme, text, bytes", {{"README", "Delivery of ...\n"}, {"notes.txt", "a text line\n"}, {"x", "\x93\x01"}},
+       Folder::kNoDelivery},
+      {"one byte, empty file", {{"a", "S"}, {"b", ""}}, Folder::kNoDelivery},
+      {"lower case", {{"a", "se\r\n"}}, Folder::kNoDelivery},
+      {"readme beside a delivery", {{"README", "notes\n"}, {"DA0001.dat", se}}, Folder::kDelivery},
+      {"market lines only", {{"h", "HS12\r\n"}}, Folder::kDelivery},
+      {"last kind, no line end", {{"z", "BN"}}, Folder::kDelivery},
+      // Only what the client serves counts.
+      {"hidden and below", {{".DA0001.dat", se}, {"sub/", ""}, {"sub/DA0002.dat", se}}, Folder::kEmpty},
+  };
+  const fs::path set = dir.path() / "set";
+  fs::create_directory(set);
+  WriteBytes(set / "DA0001.dat", se);
+  fs::create_directories(places.settingsFile.parent_path());
+  const std::string setting = "delivery=" + set.string() + "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir.path() / c.name;
+    fs::create_directory(folder);
+    for (const auto& [name, bytes] : c.files) {
+      if (name.ends_with('/')) {
+        fs::create_directory(folder / name);
+      } else {
+        WriteBytes(folder / name, bytes);
+      }
+    }
+    EXPECT_EQ(ReplayClient::CheckFolder(folder), c.verdict);
+
+    WriteBytes(places.settingsFile, setting);
+    places.deliveryOverride.reset();
+    host.messages.clear();
+    host.chosenFolder = folder;
+    ReplayClient client(host, places);
+    const bool refused = c.verdict == Folder::kNoDelivery;
+    EXPECT_EQ(client.SettingsDialog(), refused ? -1 : 0);
+    EXPECT_EQ(ReadBytes(places.settingsFile), refused ? setting : "delivery=" + folder.string() + "\n");
+
+    places.deliveryOverride = folder;
+    ReplayClient opening(host, places);
+    const Opened opened = Open(opening);
+    EXPECT_EQ(opened.code, refused ? -1 : 0);
+    if (refused) {
+      EXPECT_EQ(opened.readCount, -9);
+    }
+    const std::string refusal = "配信データのないフォルダです: " + folder.string() +
+                                "（どのファイルも RA SE UM HN KS SK CH BR BN HS のレコードで始まっていません）";
+    EXPECT_EQ(host.messages, refused ? (Strings{refusal, refusal}) : Strings{});
+    (void)opening.Close();
+  }
+}
+
+TEST_F(ReplayClientTest, AnOpenWithNoFolderSetSaysWhereToSetIt) {
+  places.deliveryOverride.reset();
+  ReplayClient client(host, places);
+  EXPECT_EQ(Open(client).code, -1);
+  EXPECT_EQ(host.messages, Strings{"配信フォルダが設定されていません。「設定」で配信フォルダを選んでください"
+                                   "（コマンドラインでは settings --delivery DIR）"});
+  EXPECT_EQ(client.SourceText(), "配信フォルダ: 未設定");
+  places.deliveryOverride = Delivery();
+  EXPECT_EQ(ReplayClient(host, places).SourceText(), "配信フォルダ: " + Delivery().string() + "（KVL_DELIVERY）");
+  places.deliveryOverride.reset();
+  fs::create_directories(places.settingsFile.parent_path());
+  WriteBytes(places.settingsFile, "delivery=" + Delivery().string() + "\n");
+  EXPECT_EQ(ReplayClient(host, places).SourceText(), "配信フォルダ: " + Delivery().string());
 }
 
 TEST(ReplayClientPlaces, ComeFromTheEnvironment) {

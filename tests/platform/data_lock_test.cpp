@@ -82,11 +82,26 @@ TEST_F(DataLockTest, AnExistingLockFileIsOnlyRead) {
   EXPECT_FALSE(fs::exists(Data() / ".kvl.lock"));  // the existing spelling serves
 }
 
-TEST_F(DataLockTest, ALockFileThatCannotBeOpenedIsSaid) {
+// Without a data folder the step is told where it was looked for and how to
+// name another or make one, whether the drive folder is missing too or not.
+TEST_F(DataLockTest, AMissingDataFolderIsSaidAsSuch) {
+  const std::string hint =
+      "\n別のフォルダをドライブ C: にするには --drive-c DIR（または環境変数 KVL_DRIVE_C）を指定してください。"
+      "\n新しく作るには scripts/new-drive.sh DIR を実行してください（README の「The data folder」）。";
   fs::remove(Data());
   auto lock = DataFolderLock::Take(drive, kLockFile);
   ASSERT_FALSE(lock);
-  EXPECT_EQ(lock.why(), "ロックファイルを開けませんでした: C:\\KVLQM7DPROJECT\\.kvl.lock（ありません）");
+  EXPECT_EQ(lock.why(), "データフォルダがありません: " + Data().string() + hint);
+
+  kvl::testing::WriteBytes(Data(), "");  // a file where the folder belongs
+  lock = DataFolderLock::Take(drive, kLockFile);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.why(), "データフォルダがありません: " + Data().string() + hint);
+
+  Drive elsewhere(dir.path() / "no_drive");
+  lock = DataFolderLock::Take(elsewhere, kLockFile);
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.why(), "データフォルダがありません: " + (dir.path() / "no_drive" / "KVLQM7DPROJECT").string() + hint);
 }
 
 class TwoSteps : public Form {
@@ -145,7 +160,7 @@ TEST_F(GuardedStepTest, AStepThatFindsTheFolderInUseDoesNothingAndSaysSoOnce) {
 
 TEST_F(GuardedStepTest, ANestedStepRunsInsideTheOuterOnesLock) {
   bool inner = false;
-  form.Command1.onClick = [&] { host.RunStep("inner", [&] { inner = true; }); };
+  form.Command1.onClick = [&] { host.RunStep({"Form", "Inner"}, "inner", [&] { inner = true; }); };
   form.Command1.Click();
   EXPECT_TRUE(inner);
   EXPECT_TRUE(host.messages.empty());

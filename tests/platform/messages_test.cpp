@@ -24,7 +24,8 @@ TEST(SystemReason, NamesTheCommonErrorsInJapanese) {
       {EACCES, "アクセスが拒否されました"}, {EPERM, "アクセスが拒否されました"},
       {ENOSPC, "ディスクの空きがありません"}, {EDQUOT, "ディスクの空きがありません"},
       {EISDIR, "フォルダです"},             {ENOENT, "ありません"},
-      {EIO, "入出力エラー"},                {EFBIG, "エラー番号 27"},
+      {EIO, "入出力エラー"},                {EFBIG, "ファイルが大きすぎます"},
+      {ELOOP, "リンクです"},                {EXDEV, "エラー番号 18"},
   };
   for (const auto& c : cases) EXPECT_EQ(SystemReason(c.error), c.reason) << c.error;
 }

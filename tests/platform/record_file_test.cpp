@@ -239,7 +239,7 @@ bool WritesPastAFileSizeLimit(Drive& drive, const std::filesystem::path& file) {
     if (!f->Write(n, std::string(100, 'x'))) return false;
   std::string record;
   const Status flushed = f->Read(1, record);  // the writes reach the file first
-  return !flushed && flushed.why() == "書き込めませんでした: C:\\A.dat（エラー番号 27）" && f->SizeBytes() == 1050 &&
+  return !flushed && flushed.why() == "書き込めませんでした: C:\\A.dat（ファイルが大きすぎます）" && f->SizeBytes() == 1050 &&
          f->Count() == 10 && std::filesystem::file_size(file) == 1050;
 }
 

@@ -32,6 +32,7 @@ TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory)
   WriteEmptyModels(data);
   data.Write("SIBAITEM201401N2018.dat",
              FactorRecord({{1, "X"}}) + FactorRecord({{1, "Y"}}) + FactorRecord({{1, "Y"}}));
+  data.Write("SHOGITEM201401N2018.dat", "");
   const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");

@@ -103,12 +103,16 @@ TEST_F(KvlfetchTest, TheSettingsNameTheDelivery) {
   ::unsetenv("KVL_DELIVERY");
   const Outcome none = Run({"setup"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, "JVOpenエラー。RC=-1\n");
+  EXPECT_EQ(none.err,
+            "配信フォルダが設定されていません。「設定」で配信フォルダを選んでください（コマンドラインでは settings "
+            "--delivery DIR）\nJVOpenエラー。RC=-1\n");
   EXPECT_EQ(none.out, "終了\n");
 
+  // No folder given: as a chooser closed, nothing is set and nothing failed.
   const Outcome missing = Run({"settings"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "エラーのためJV-Linkの設定に失敗しました。\n");
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_EQ(missing.err, "");
+  EXPECT_FALSE(fs::exists(dir.path() / "config" / "kvl" / "client.conf"));
 
   const std::string se = Delivered(Kind("SE"), 's');
   WriteBytes(Delivery() / "DA0001.dat", se);
@@ -118,6 +122,35 @@ TEST_F(KvlfetchTest, TheSettingsNameTheDelivery) {
   const Outcome run = Run({"setup"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(Data() / "SE20200101.dat"), se);
+}
+
+// A folder of a README, a text line and other bytes set as the delivery is
+// refused, and the words after it are not run: the set-up would first
+// delete the stored records. The folder set before stays.
+TEST_F(KvlfetchTest, AFolderThatHoldsNoDeliveryIsRefusedBeforeAnythingIsDeleted) {
+  ::unsetenv("KVL_DELIVERY");
+  const std::string ra = Delivered(Kind("RA"), 'r');
+  const std::string hs = Delivered("HS", 200, 'h');
+  WriteBytes(Delivery() / "DA0001.dat", ra + hs);
+  ASSERT_EQ(Run({"settings", "setup"}, Delivery().string()).status, 0);
+  const std::map<std::string, std::string> stored = {{"RA20200101.dat", ra}, {"HS20200101.dat", hs}};
+  ExpectFiles(stored);
+  const fs::path conf = dir.path() / "config" / "kvl" / "client.conf";
+  const std::string setting = ReadBytes(conf);
+
+  const fs::path junk = dir.path() / "junk";
+  fs::create_directory(junk);
+  WriteBytes(junk / "README", "How to use this folder\n");
+  WriteBytes(junk / "line.txt", "a text line\n");
+  WriteBytes(junk / "bytes", std::string("\x00\x81\xff\x10", 4));
+  const Outcome refused = Run({"settings", "setup", "hs-check"}, junk.string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "配信データのないフォルダです: " + junk.string() +
+                             "（どのファイルも RA SE UM HN KS SK CH BR BN HS のレコードで始まっていません）\n"
+                             "エラーのためJV-Linkの設定に失敗しました。\n");
+  EXPECT_EQ(refused.out, "");
+  ExpectFiles(stored);
+  EXPECT_EQ(ReadBytes(conf), setting);
 }
 
 TEST_F(KvlfetchTest, AnEmptyDeliveryHasNoData) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QString>
 #include <QTimer>
 
@@ -36,8 +36,9 @@ class MessageBoxAnswerer {
   MessageBoxAnswerer() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text().toStdString());
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box && box->objectName() == "messageBox") {
+        texts.push_back(box->property("text").toString().toStdString());
         box->accept();
       }
     });

@@ -3,7 +3,6 @@
 // that an analyst sees what a definition would have given on each run. It
 // takes the data folder's lock like a step of the programs and writes
 // nothing but what the factors' own look-ups create.
-#include <csignal>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -25,6 +24,7 @@
 #include "platform/forms.h"
 #include "platform/messages.h"
 #include "platform/record_file.h"
+#include "platform/signals.h"
 #include "platform/text_file.h"
 #include "prep/step.h"
 
@@ -139,7 +139,8 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
   kvl::category::LoadCategoryTables(step, state);
 
   const kvl::platform::DosPath path(files::kExFolder, files::ExFileName(horseId));
-  auto bytes = kvl::platform::ReadWholeFile(drive, path);
+  auto bytes =
+      kvl::platform::ReadWholeRecords(drive, path, kvl::formats::ex::kLength, kvl::formats::ex::kLength);
   if (!bytes) {
     host.MessageBox(bytes.why());
     return;
@@ -181,8 +182,7 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe is a failed write, reported as one.
-  std::signal(SIGPIPE, SIG_IGN);
+  kvl::platform::IgnoreWriteSignals();
   std::optional<std::string> driveC;
   bool list = false;
   std::vector<std::string> words;
@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
   ErrorHost host;
   kvl::platform::DataFolderSteps steps(drive, files::kDataLock);
   host.SetStepGuard(&steps);
-  host.RunStep("kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
+  // A run of the tool, not a form's control.
+  host.RunStep({"kvlfactor", ""}, "kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
   if (!std::cout.flush()) {
     WriteFailed();
     return 1;

@@ -9,9 +9,11 @@
 #include "kvlgen/delivery.h"
 #include "kvlgen/options.h"
 #include "kvlgen/writers.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace kvlgen;
+  kvl::platform::IgnoreWriteSignals();
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/category_files.h"
+#include "formats/category_model.h"
 #include "formats/files.h"
 #include "formats/item_record.h"
 #include "kvlgen/calendar.h"
@@ -82,8 +83,10 @@ std::string WriteModelFiles(const Book& b, const std::string& dataDir) {
   std::vector<std::vector<std::string>> codes(item::kFactorCount + 1);
   for (int p = 1; p <= item::kFactorCount; ++p) codes[static_cast<std::size_t>(p)] = CodesOf(w, p);
 
-  for (int s = 0; s < 3; ++s) {
-    const files::CategoryFileSet& names = files::kModelFiles[static_cast<std::size_t>(s)];
+  for (kvl::formats::Surface surface : kvl::formats::kSurfaces) {
+    const files::CategoryFileSet& names = kvl::formats::FilesOf(surface).model;
+    // The surface's place seeds its counts and weights.
+    const int s = static_cast<int>(kvl::formats::SurfaceIndex(surface));
     std::string totals, list, counts;
     std::string weights[3];
     for (int p = 1; p <= item::kFactorCount; ++p) {

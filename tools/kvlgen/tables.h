@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formats/category_model.h"
+
 namespace kvlgen {
 
-enum class Surface : std::uint8_t { kTurf, kDirt, kJumps };
+using kvl::formats::Surface;
 
 // Where races are run. Central courses deliver results as data kind "7",
 // the other courses as "A" and races abroad as "B".

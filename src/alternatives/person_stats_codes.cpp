@@ -1,11 +1,11 @@
-#include "alternatives/person_stats.h"
+#include "alternatives/person_stats_codes.h"
 
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 
-#include "alternatives/stats_frame.h"
+#include "alternatives/shapes.h"
 #include "factors/rules.h"
 #include "platform/convert.h"
 
@@ -14,6 +14,9 @@ namespace kvl::alternatives {
 namespace {
 
 namespace ex = formats::ex;
+namespace breeder_owner_stats = formats::breeder_owner_stats;
+namespace jockey_course_day = formats::jockey_course_day;
+namespace person_stats = formats::person_stats;
 using platform::DecimalText;
 
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -32,9 +35,9 @@ struct PerStart {
 // The per-start code of a jockey's or trainer's record: "00" without starts
 // or prize.
 Code PerStartCode(std::string_view record, const PerStart& rule) {
-  const double s = platform::ValueOf(Of(record, rule.jumps ? person_stats::kJumpStarts : person_stats::kFlatStarts));
+  const double s = platform::ValueOf(FieldText(record, rule.jumps ? person_stats::kJumpStarts : person_stats::kFlatStarts));
   const double p =
-      platform::ValueOf(Of(record, rule.jumps ? person_stats::kJumpMainPrizeTotal : person_stats::kFlatMainPrizeTotal));
+      platform::ValueOf(FieldText(record, rule.jumps ? person_stats::kJumpMainPrizeTotal : person_stats::kFlatMainPrizeTotal));
   if (s == 0 || p / s == 0) return "00";
   const auto log = factors::TenLog(p / s);
   if (!log) return std::nullopt;
@@ -46,9 +49,10 @@ Code PerStartCode(std::string_view record, const PerStart& rule) {
 // the value.
 Code PersonLog(FactorContext& context, const StatsKey& key, std::span<const TextStep> clamp, std::string_view above) {
   const Runs runs(context);
-  const auto m = LookUpOnTrack(context, key);
+  std::string record;
+  const auto m = LookUpOnTrack(context, key, record);
   if (!m) return std::nullopt;
-  const Code value = m->found() ? PerStartCode(m->record, {.jumps = m->track < 0 || m->track >= 30, .hundred = true})
+  const Code value = m->found() ? PerStartCode(record, {.jumps = m->track < 0 || m->track >= 30, .hundred = true})
                                 : Code("00");
   if (!value) return std::nullopt;
   const std::string_view code = TextLadder(clamp, *value, above);
@@ -56,19 +60,19 @@ Code PersonLog(FactorContext& context, const StatsKey& key, std::span<const Text
 }
 
 // The percent of a breeder's or owner's top-3 rate, "0" without a record.
-Code BreederOwnerPercent(FactorContext& context, StatsSource source, Field runKey) {
+Code BreederOwnerPercent(FactorContext& context, StatsFile source, Field runKey) {
   const StatsKey key{source, runKey, kBlankCode};
   std::string record;
   const auto looked = LookUp(context, key, record);
   if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "0";
-  return Percent(Of(record, breeder_owner_stats::kTop3RateAll));
+  if (*looked != StatsMatch::kFound) return "0";
+  return Percent(FieldText(record, breeder_owner_stats::kTop3RateAll));
 }
 
 // One digit: below 0 or above 8 is "8".
 constexpr IntStep kDigit[] = {{kMin, -1, "8"}, {9, kMax, "8"}};
 
-Code BreederOwnerDigit(FactorContext& context, StatsSource source, Field runKey) {
+Code BreederOwnerDigit(FactorContext& context, StatsFile source, Field runKey) {
   const Code percent = BreederOwnerPercent(context, source, runKey);
   if (!percent) return std::nullopt;
   return Remap(*percent, kDigit);
@@ -78,41 +82,41 @@ Code BreederOwnerDigit(FactorContext& context, StatsSource source, Field runKey)
 
 Code Factor13JockeyLogRatio(FactorContext& context) {
   static constexpr TextStep kClamp[] = {Range("00", "27", "27"), Range("28", "35", "")};
-  return PersonLog(context, {StatsSource::kJockey, ex::kJockeyCode, kZeroOrBlankPerson}, kClamp, "35");
+  return PersonLog(context, {StatsFile::kJockey, ex::kJockeyCode, kZeroOrBlankPerson}, kClamp, "35");
 }
 
 Code Factor13JockeyRatio(FactorContext& context) {
   const Runs runs(context);
   std::string record;
-  const auto looked = LookUp(context, {StatsSource::kJockey, ex::kJockeyCode, kZeroPerson}, record);
+  const auto looked = LookUp(context, {StatsFile::kJockey, ex::kJockeyCode, kZeroPerson}, record);
   if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "0";
+  if (*looked != StatsMatch::kFound) return "0";
   const std::string_view track = runs[ex::kTrackCode];
   return PerStartCode(record, {.jumps = track > "29" || track < "00", .hundred = false});
 }
 
 Code Factor17TrainerRatio(FactorContext& context) {
   static constexpr TextStep kClamp[] = {Range("00", "26", "26"), Range("27", "36", "")};
-  return PersonLog(context, {StatsSource::kTrainer, ex::kTrainerCode, kZeroPerson}, kClamp, "36");
+  return PersonLog(context, {StatsFile::kTrainer, ex::kTrainerCode, kZeroPerson}, kClamp, "36");
 }
 
 Code Factor15OwnerValue(FactorContext& context) {
   const Runs runs(context);
-  return BreederOwnerDigit(context, StatsSource::kOwner, ex::kOwnerCode);
+  return BreederOwnerDigit(context, StatsFile::kOwner, ex::kOwnerCode);
 }
 
 Code Factor18BreederOwner(FactorContext& context) {
   const Runs runs(context);
-  const Code owner = BreederOwnerDigit(context, StatsSource::kOwner, ex::kOwnerCode);
+  const Code owner = BreederOwnerDigit(context, StatsFile::kOwner, ex::kOwnerCode);
   if (!owner) return std::nullopt;
-  const Code breeder = BreederOwnerDigit(context, StatsSource::kBreeder, ex::kBreederCode);
+  const Code breeder = BreederOwnerDigit(context, StatsFile::kBreeder, ex::kBreederCode);
   if (!breeder) return std::nullopt;
   return *breeder + *owner;
 }
 
 Code Factor30BreederOwner(FactorContext& context) {
   const Runs runs(context);
-  const Code percent = BreederOwnerPercent(context, StatsSource::kBreeder, ex::kBreederCode);
+  const Code percent = BreederOwnerPercent(context, StatsFile::kBreeder, ex::kBreederCode);
   if (!percent) return std::nullopt;
   static constexpr IntStep kClamp[] = {{0, 8, "8"}, {9, 31, ""}};
   return Remap(*percent, kClamp, "32");
@@ -125,14 +129,14 @@ Code Factor06JockeyCourse(FactorContext& context) {
   if (!track) return std::nullopt;
   std::string record;
   if (*track < 0 || *track > 49) {
-    const auto looked = LookUp(context, {StatsSource::kJockey, ex::kJockeyCode, {}}, record);
+    const auto looked = LookUp(context, {StatsFile::kJockey, ex::kJockeyCode, {}}, record);
     if (!looked) return std::nullopt;
-    if (*looked != Looked::kFound) return "10";
-    return "1" + Percent(Of(record, person_stats::kJumpTop3RateCareer));
+    if (*looked != StatsMatch::kFound) return "10";
+    return "1" + Percent(FieldText(record, person_stats::kJumpTop3RateCareer));
   }
-  const auto looked = LookUp(context, {StatsSource::kJockeyCourseDay, ex::kJockeyCode, {}}, record);
+  const auto looked = LookUp(context, {StatsFile::kJockeyCourseDay, ex::kJockeyCode, {}}, record);
   if (!looked) return std::nullopt;
-  if (*looked != Looked::kFound) return "10";
+  if (*looked != StatsMatch::kFound) return "10";
   // The pairs stand in the order 01, 02, 03, 04, 06, 05, 07 .. 10.
   const std::string_view course = runs[ex::kRacecourseCode];
   for (std::size_t pair = 0; pair < jockey_course_day::kPairCourse.size(); ++pair) {
@@ -140,7 +144,7 @@ Code Factor06JockeyCourse(FactorContext& context) {
     const bool saturday = runs[ex::kWeekdayCode] == "1";
     const int at = static_cast<int>(pair);
     const Field rates = saturday ? jockey_course_day::SaturdayTop3Rate(at) : jockey_course_day::OtherDayTop3Rate(at);
-    return (saturday ? "1" : "2") + Percent(Of(record, rates));
+    return (saturday ? "1" : "2") + Percent(FieldText(record, rates));
   }
   return "10";
 }

@@ -1,4 +1,4 @@
-#include "alternatives/female_line.h"
+#include "alternatives/female_line_codes.h"
 
 #include <cmath>
 #include <cstdint>

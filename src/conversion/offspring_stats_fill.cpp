@@ -1,4 +1,4 @@
-#include "conversion/offspring_stats.h"
+#include "conversion/offspring_stats_fill.h"
 
 #include "conversion/summary_texts.h"
 #include "prep/encodings.h"

@@ -1,14 +1,20 @@
-#include "alternatives/person_stats.h"
+#include "alternatives/person_stats_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "alternatives/stats_frame.h"
+#include "formats/breeder_owner_stats.h"
+#include "formats/jockey_course_day.h"
+#include "formats/person_stats.h"
 #include "stats_files.h"
 
 namespace kvl::alternatives::testing {
 namespace {
+
+namespace breeder_owner_stats = formats::breeder_owner_stats;
+namespace jockey_course_day = formats::jockey_course_day;
+namespace person_stats = formats::person_stats;
 
 using Fields = std::initializer_list<std::pair<records::Field, std::string_view>>;
 
