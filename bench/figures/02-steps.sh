@@ -351,18 +351,18 @@ steps_calls() {
 # steps_side_line SIDE: the step's figures at SIDE and its references.
 steps_side_line() {
   local n=s_${steps_key}_$1 v
-  local -A f=()
+  local -A fig=()
   for v in wall cpu peak_kb load runs r1_wall w1_wall rn_wall wn_wall in_wall out_wall ref_wall; do
     local from=${n}_$v
-    f[$v]=${!from}
+    fig[$v]=${!from}
   done
   local again=
-  [ "${f[runs]}" -eq 1 ] || again=" (best of ${f[runs]})"
+  [ "${fig[runs]}" -eq 1 ] || again=" (best of ${fig[runs]})"
   printf '%-4s %8.3f s  cpu %5.2f  peak %4d MiB  load %4.1f%s | plain T=1 %.3f s (r %.3f + w %.3f)  T=%d %.3f s (r %.3f + w %.3f)  cp %.3f s (in %.3f + out %.3f)' \
-    "$([ "$1" = full ] && echo full || echo 1/8)" "${f[wall]}" "${f[cpu]}" "$(bench_mib "${f[peak_kb]}")" "${f[load]}" "$again" \
-    "$(steps_sum "${f[r1_wall]}" "${f[w1_wall]}")" "${f[r1_wall]}" "${f[w1_wall]}" \
-    "$BENCH_THREADS" "$(steps_sum "${f[rn_wall]}" "${f[wn_wall]}")" "${f[rn_wall]}" "${f[wn_wall]}" \
-    "${f[ref_wall]}" "${f[in_wall]}" "${f[out_wall]}"
+    "$([ "$1" = full ] && echo full || echo 1/8)" "${fig[wall]}" "${fig[cpu]}" "$(bench_mib "${fig[peak_kb]}")" "${fig[load]}" "$again" \
+    "$(steps_sum "${fig[r1_wall]}" "${fig[w1_wall]}")" "${fig[r1_wall]}" "${fig[w1_wall]}" \
+    "$BENCH_THREADS" "$(steps_sum "${fig[rn_wall]}" "${fig[wn_wall]}")" "${fig[rn_wall]}" "${fig[wn_wall]}" \
+    "${fig[ref_wall]}" "${fig[in_wall]}" "${fig[out_wall]}"
 }
 
 # steps_goals: the step's goals with their figures at the run's scale, then
