@@ -7,8 +7,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
 
 build=${KVL_BUILD_DIR:-$top/build}/main
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kvlgen kvlfetch kvlprep
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kvlgen kvlfetch kvlprep kvlfactor
 
 work=$build/job
 rm -rf "$work"

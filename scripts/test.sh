@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the folder order, builds and runs every test. With CI=true warnings
-# are errors, the tests run a second time under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets run for 30 seconds
-# (scripts/fuzz.sh).
+# are errors, the tests run again in a Release build and under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets run
+# for 30 seconds (scripts/fuzz.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -25,6 +25,9 @@ run_suite() {
 run_suite "$build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ "$ci" = true ]; then
+  # At -O3 the compiler inlines more and warns where -O2 does not: the
+  # Release build too, warnings as errors, with its tests.
+  run_suite "$build/release" -DCMAKE_BUILD_TYPE=Release
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$top/.ci/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <thread>
 
-#include "formats/files.h"
-#include "platform/data_lock.h"
+#include "app/data_folder_guard.h"
+#include "platform/command_line.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -69,19 +70,25 @@ struct Word {
   std::string form;     // "FormName." prefix, or empty
   std::string control;  // name, alias or caption
   std::optional<std::string> value;  // after '=' for lists, text boxes
+  // The first table with a row of that name, and the row.
+  const prep::StepTable* table = nullptr;
+  const prep::StepRow* row = nullptr;
 };
 
 // Splits `FormName.Control=value` against the tables of the program's forms.
 std::optional<Word> Parse(const std::string& text, const std::vector<const prep::StepTable*>& tables) {
   auto tryForm = [&](const prep::StepTable& table, Word w) -> std::optional<Word> {
-    if (MatchRow(table, w.control)) return w;
+    w.table = &table;
+    if ((w.row = MatchRow(table, w.control))) return w;
     if (auto eq = w.control.find('='); eq != std::string::npos) {
       Word split = w;
       split.value = w.control.substr(eq + 1);
       split.control = w.control.substr(0, eq);
       if (const prep::StepRow* row = MatchRow(table, split.control);
-          row && (row->kind == ControlKind::kList || row->kind == ControlKind::kText))
+          row && (row->kind == ControlKind::kList || row->kind == ControlKind::kText)) {
+        split.row = row;
         return split;
+      }
     }
     return std::nullopt;
   };
@@ -95,6 +102,71 @@ std::optional<Word> Parse(const std::string& text, const std::vector<const prep:
   for (const prep::StepTable* t : tables)
     if (auto w = tryForm(*t, Word{text, {}, text, {}})) return w;
   return std::nullopt;
+}
+
+// The words of a command line against the program's tables, or what is
+// wrong with them.
+struct ParsedWords {
+  std::vector<Word> words;
+  std::string problem;
+};
+
+// The word that presses `row`: its alias, else its control's name.
+std::string_view WordOf(const prep::StepRow& row) { return row.alias.empty() ? row.control : row.alias; }
+
+ParsedWords ParseWords(const Program& program, const Options& options, const std::vector<std::string>& texts) {
+  ParsedWords parsed;
+  bool settings = false;
+  for (const std::string& text : texts) {
+    auto w = Parse(text, program.tables);
+    if (!w) {
+      parsed.problem = "unknown word: " + text;
+      return parsed;
+    }
+    // Another table's row of the same name is not the settings.
+    if (program.clientSettings && w->table->form == program.clientSettings->form &&
+        w->row->control == program.clientSettings->control)
+      settings = true;
+    parsed.words.push_back(*w);
+  }
+  // The folder is taken by the settings' folder chooser and by nothing else;
+  // on the command line nobody is there to choose one.
+  if (options.delivery.has_value() != settings) {
+    std::string word = "settings";
+    if (program.clientSettings)
+      if (const prep::StepTable* table = TableOf(program, program.clientSettings->form))
+        if (const prep::StepRow* row = table->Find(program.clientSettings->control)) word = WordOf(*row);
+    parsed.problem = settings ? "the word " + word + " needs --delivery DIR, the folder to store"
+                              : "--delivery is stored only by the word " + word + ": add " + word;
+  }
+  return parsed;
+}
+
+// Why a word named no control of the forms it was looked up in (the form
+// opened last first): the form its row is on, and the word that opens that
+// form. `isOpen` tells whether a form of that name is open, under the others.
+std::string NotOpen(const Program& program, const Word& w, const std::vector<Form*>& searched,
+                    const std::function<bool(std::string_view form)>& isOpen) {
+  auto wasSearched = [&](std::string_view form) {
+    return std::any_of(searched.begin(), searched.end(), [&](const Form* f) { return f->name() == form; });
+  };
+  const prep::StepTable* table = w.table;
+  if (w.form.empty())
+    for (const prep::StepTable* t : program.tables)
+      if (!wasSearched(t->form) && MatchRow(*t, w.control)) {
+        table = t;
+        break;
+      }
+  if (!table || (w.form.empty() && wasSearched(table->form))) return "no open form has " + w.text;
+  std::string where = w.text + " is on " + std::string(table->description);
+  const prep::StepTable* latest = searched.empty() ? nullptr : TableOf(program, searched.front()->name());
+  const bool behind = w.form.empty() && latest && isOpen(table->form);
+  if (behind) where += ", behind " + std::string(latest->description);
+  for (const prep::StepTable* t : program.tables)
+    for (const prep::StepRow& row : t->rows)
+      if (row.opens == table->form)
+        return where + ": open it " + (behind ? "again" : "first") + " with " + std::string(WordOf(row));
+  return where + ", which no word opens";
 }
 
 class HeadlessHost;
@@ -311,48 +383,48 @@ void Press(Control& c, const Word& w, HeadlessHost& host, std::ostream& err) {
 int RunHeadless(const Program& program, const Options& options, const std::vector<std::string>& words,
                 std::ostream& out, std::ostream& err) {
   // Every word is checked before any form is built.
-  std::vector<Word> parsed;
-  for (const std::string& text : words) {
-    auto w = Parse(text, program.tables);
-    if (!w) {
-      err << program.name << ": unknown word: " << text << "; try --help\n";
-      return 2;
-    }
-    parsed.push_back(*w);
-  }
+  const ParsedWords parsed = ParseWords(program, options, words);
+  if (!parsed.problem.empty()) return platform::CommandLineError(err, program.name, parsed.problem);
 
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   HeadlessHost host(options, out, err);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
+  const std::unique_ptr<platform::StepGuard> guard = DataFolderGuard(program, host, drive);
+  host.SetStepGuard(guard.get());
   std::unique_ptr<Form> start = program.startForm(host, drive);
   HeadlessView startView(*start, out, err);
   start->Load();
-  for (const Word& w : parsed) {
+  for (const Word& w : parsed.words) {
     // A script's log then tells which word wrote which status text.
     if (options.verbose) err << "+ " << w.text << '\n' << std::flush;
     Control* target = nullptr;
+    std::vector<Form*> searched;
     if (!w.form.empty()) {
-      if (Form* f = host.LatestNamed(w.form, *start)) target = Match(*f, w.control);
+      if (Form* f = host.LatestNamed(w.form, *start)) searched.push_back(f);
     } else {
-      for (Form* f : host.Lookup(*start))
-        if ((target = Match(*f, w.control))) break;
+      searched = host.Lookup(*start);
     }
+    for (Form* f : searched)
+      if ((target = Match(*f, w.control))) break;
     if (!target) {
-      err << program.name << ": no open form has " << w.text << '\n';
+      auto isOpen = [&](std::string_view form) { return host.LatestNamed(std::string(form), *start) != nullptr; };
+      err << program.name << ": " << NotOpen(program, w, searched, isOpen) << '\n' << std::flush;
       host.CountFailure();
       continue;
     }
     const int refused = host.refusedSteps();
     Press(*target, w, host, err);
     if (!out) return OutputFailed(program, err);
-    // A step that could not have the data folder ran nothing, and settings
-    // that were refused stay as they were; the words after them counted on
-    // them.
+    // A step the guard refused ran nothing (the data folder in use, an
+    // unfinished step's files), and settings that were refused stay as they
+    // were; the words after them counted on them.
     if (host.refusedSteps() != refused) return 1;
   }
   if (!out.flush()) return OutputFailed(program, err);
   return host.messages() == 0 ? 0 : 1;
+}
+
+std::string CommandLineProblem(const Program& program, const Options& options, const std::vector<std::string>& words) {
+  return ParseWords(program, options, words).problem;
 }
 
 int OutputFailed(const Program& program, std::ostream& err) {
@@ -362,7 +434,7 @@ int OutputFailed(const Program& program, std::ostream& err) {
 
 std::string HelpText(const Program& program) {
   std::ostringstream s;
-  const bool client = program.replayClient;
+  const bool client = program.clientSettings.has_value();
   s << "usage: " << program.name << " [--headless] [--verbose] [--drive-c DIR]" << (client ? " [--delivery DIR]" : "")
     << " WORD...\n"
     << "       " << program.name << " --help | --version\n"
@@ -372,10 +444,13 @@ std::string HelpText(const Program& program) {
     << "opened last and then in the start form; FORM.CONTROL names one form. LIST=N clicks item N\n"
     << "(from 0), LIST=TEXT the first item with that text; TEXT=VALUE types into a text box; an\n"
     << "option button's name or caption selects it.\n"
-    << "\nOptions:\n"
+    << "\nOptions, before or among the words: --OPTION=VALUE or --OPTION VALUE; every argument\n"
+    << "after -- is a word.\n"
     << "  --headless      never open the window, even with a display and no words\n"
     << "  --drive-c DIR   the host folder of drive C:, which holds the data folder KVLQM7DPROJECT\n";
-  if (client) s << "  --delivery DIR  the folder the word \"settings\" stores as the replay client's delivery\n";
+  if (client)
+    s << "  --delivery DIR  the folder the word \"settings\" stores as the replay client's delivery;\n"
+      << "                  given without that word, nothing runs\n";
   s << "  --verbose       write \"+ WORD\" to standard error before each word runs\n"
     << "  --help          this text\n"
     << "  --version       the program's version\n"
@@ -388,8 +463,10 @@ std::string HelpText(const Program& program) {
   s << "\nExit status:\n"
     << "  0  no message box was shown\n"
     << "  1  a message box was shown (on standard error), a word named a control of a form not\n"
-    << "     open yet, or a step found the data folder in use (the words after it are not run)\n"
-    << "  2  an unknown word or option: nothing was pressed\n"
+    << "     open yet, or a step found the data folder in use or what it reads unfinished (the\n"
+    << "     words after it are not run)\n"
+    << "  2  a bad command line (an unknown word or option, a missing value"
+    << (client ? ", --delivery\n     without settings" : "") << "): nothing was pressed\n"
     << "  3  standard output could not be written\n";
   for (const prep::StepTable* table : program.tables) {
     s << '\n' << table->form << " \"" << table->caption << "\"\n";

@@ -9,7 +9,7 @@ namespace kvl::app {
 Program KvlfetchProgram() {
   Program program;
   program.name = "kvlfetch";
-  program.replayClient = true;
+  program.clientSettings = platform::StepTrigger{download::KVLF1SETUP20::Table().form, "Command1"};
   program.startForm = [](platform::Host& host, platform::Drive& drive) -> std::unique_ptr<platform::Form> {
     auto places = jvlink::ReplayClient::DefaultPlaces();
     places.keepOut.push_back(drive.root());

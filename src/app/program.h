@@ -25,9 +25,10 @@ struct Options {
 
 struct Program {
   std::string name;  // also the message boxes' title
-  // Downloads through the replay client: takes --delivery, and the client
-  // reads KVL_DELIVERY and the XDG folders.
-  bool replayClient = false;
+  // The replay client's settings step, whose folder chooser --delivery
+  // answers. A program with one downloads through the replay client: it
+  // takes --delivery, and the client reads KVL_DELIVERY and the XDG folders.
+  std::optional<platform::StepTrigger> clientSettings;
   // Builds the start form; the drive outlives it. The start form builds the
   // others as its steps open them.
   std::function<std::unique_ptr<platform::Form>(platform::Host&, platform::Drive&)> startForm;

@@ -1,9 +1,10 @@
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <span>
 
 #include "app/headless.h"
 #include "app/program.h"
+#include "platform/command_line.h"
 #include "platform/signals.h"
 #ifdef KVL_HAVE_QT
 #include "app/window.h"
@@ -13,47 +14,40 @@ namespace kvl::app {
 
 namespace {
 
-int BadOption(const Program& program, const std::string& what) {
-  std::cerr << program.name << ": " << what << "; try --help\n";
-  return 2;
-}
+// --delivery last: only a program with the replay client takes it.
+constexpr platform::OptionSpec kOptions[] = {
+    {.name = "headless"},
+    {.name = "verbose"},
+    {.name = "drive-c", .value = "a folder"},
+    {.name = "help", .letter = 'h'},
+    {.name = "version"},
+    {.name = "delivery", .value = "a folder"},
+};
 
 }  // namespace
 
 int Run(const Program& program, int argc, char** argv) {
   platform::IgnoreWriteSignals();
-  Options options;
-  bool headless = false;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::optional<std::string>& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "--headless") {
-      headless = true;
-    } else if (arg == "--verbose") {
-      options.verbose = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << HelpText(program) << std::flush;
-      return std::cout ? 0 : OutputFailed(program, std::cerr);
-    } else if (arg == "--version") {
-      std::cout << program.name << ' ' << KVL_VERSION << '\n' << std::flush;
-      return std::cout ? 0 : OutputFailed(program, std::cerr);
-    } else if (arg == "--drive-c") {
-      if (!value(options.driveC)) return BadOption(program, "--drive-c needs a folder");
-    } else if (arg == "--delivery" && program.replayClient) {
-      if (!value(options.delivery)) return BadOption(program, "--delivery needs a folder");
-    } else if (arg.rfind("--", 0) == 0) {
-      return BadOption(program, "unknown option: " + arg);
-    } else {
-      words.push_back(arg);
-    }
+  const std::span<const platform::OptionSpec> specs =
+      program.clientSettings ? std::span(kOptions) : std::span(kOptions).first(std::size(kOptions) - 1);
+  const platform::CommandLine line = platform::ParseCommandLine(platform::Arguments(argc, argv), specs);
+  if (!line.error.empty()) return platform::CommandLineError(std::cerr, program.name, line.error);
+  if (line.Has("help")) {
+    std::cout << HelpText(program) << std::flush;
+    return std::cout ? 0 : OutputFailed(program, std::cerr);
   }
+  if (line.Has("version")) {
+    std::cout << program.name << ' ' << KVL_VERSION << '\n' << std::flush;
+    return std::cout ? 0 : OutputFailed(program, std::cerr);
+  }
+  Options options;
+  options.driveC = line.Value("drive-c");
+  options.delivery = line.Value("delivery");
+  options.verbose = line.Has("verbose");
+  if (const std::string problem = CommandLineProblem(program, options, line.words); !problem.empty())
+    return platform::CommandLineError(std::cerr, program.name, problem);
   // Words are pressed as the command line presses them, display or not.
-  if (!words.empty()) headless = true;
+  const bool headless = line.Has("headless") || !line.words.empty();
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasDisplay = (display && *display) || (wayland && *wayland);
@@ -63,7 +57,7 @@ int Run(const Program& program, int argc, char** argv) {
   (void)headless;
   (void)hasDisplay;
 #endif
-  return RunHeadless(program, options, words, std::cout, std::cerr);
+  return RunHeadless(program, options, line.words, std::cout, std::cerr);
 }
 
 }  // namespace kvl::app

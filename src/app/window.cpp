@@ -32,10 +32,9 @@
 #include <mutex>
 #include <thread>
 
+#include "app/data_folder_guard.h"
 #include "app/grid_window.h"
 #include "app/message_window.h"
-#include "formats/files.h"
-#include "platform/data_lock.h"
 #include "platform/sjis.h"
 
 namespace kvl::app {
@@ -145,6 +144,34 @@ class FormButton : public QPushButton {
     }
     QPushButton::keyPressEvent(e);
   }
+};
+
+// A label never widens its window: a text longer than the room it has (a
+// long delivery path) is shown cut in the middle, and whole as its tooltip.
+class FormLabel : public QLabel {
+ public:
+  explicit FormLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  void SetFull(const QString& text) {
+    full_ = text;
+    Fit();
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    Fit();
+  }
+
+ private:
+  void Fit() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
+    if (shown != text()) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
 };
 
 // Where a form's controls go: the buttons in a near-square block on top, the
@@ -322,7 +349,7 @@ class FormWindow : public platform::FormView {
         layout.AddBelow(Keep(c, MakeText(static_cast<platform::TextBox&>(c))));
         break;
       case ControlKind::kLabel:
-        layout.AddBelow(Keep(c, new QLabel(widget_)));
+        layout.AddBelow(Keep(c, new FormLabel(widget_)));
         break;
       case ControlKind::kProgressBar: {
         auto* q = new QProgressBar(widget_);
@@ -422,7 +449,7 @@ class FormWindow : public platform::FormView {
         break;
       }
       case ControlKind::kLabel:
-        static_cast<QLabel*>(widgets_[&c])->setText(Q(static_cast<platform::Label&>(c).caption()));
+        static_cast<FormLabel*>(widgets_[&c])->SetFull(Q(static_cast<platform::Label&>(c).caption()));
         break;
       case ControlKind::kProgressBar: {
         auto& bar = static_cast<platform::ProgressBar&>(c);
@@ -719,8 +746,8 @@ int RunWindow(const Program& program, const Options& options, int argc, char** a
   QApplication::setApplicationName(Q(program.name));
   platform::Drive drive(platform::Drive::DefaultDriveC(options.driveC));
   WindowHost host(program.name);
-  platform::DataFolderSteps steps(drive, formats::files::kDataLock);
-  host.SetStepGuard(&steps);
+  const std::unique_ptr<platform::StepGuard> guard = DataFolderGuard(program, host, drive);
+  host.SetStepGuard(guard.get());
   std::unique_ptr<Form> start = program.startForm(host, drive);
   host.ShowMain(*start);
   return QApplication::exec();

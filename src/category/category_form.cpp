@@ -156,7 +156,11 @@ constexpr prep::StepRow kRows[] = {
     {.control = "ItemCategoryFG", .kind = ControlKind::kGrid},
 };
 constexpr prep::StepTable kTable = {
-    .form = "FormCATEGORYSETUP2019", .caption = "CATEGORYSETUP2019", .rows = kRows, .loadingReads = kLoadingReads};
+    .form = "FormCATEGORYSETUP2019",
+    .caption = "CATEGORYSETUP2019",
+    .description = "the category form",
+    .rows = kRows,
+    .loadingReads = kLoadingReads};
 
 consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
 

@@ -180,7 +180,10 @@ constexpr prep::StepRow kRows[] = {
     {.control = "Text1", .kind = ControlKind::kText},
 };
 constexpr prep::StepTable kTable = {
-    .form = "FormKVLQM7DPROJECTSETUP2019", .caption = "KVLQM7DPROJECT 20190104SETUPC", .rows = kRows};
+    .form = "FormKVLQM7DPROJECTSETUP2019",
+    .caption = "KVLQM7DPROJECT 20190104SETUPC",
+    .description = "the main form",
+    .rows = kRows};
 
 consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
 

@@ -62,7 +62,8 @@ constexpr prep::StepRow kRows[] = {
     // The client's own words for where it takes the data from.
     {.control = "Label1", .kind = ControlKind::kLabel},
 };
-constexpr prep::StepTable kTable = {.form = "KVLF1SETUP20", .caption = "KVLF1C：メイン", .rows = kRows};
+constexpr prep::StepTable kTable = {
+    .form = "KVLF1SETUP20", .caption = "KVLF1C：メイン", .description = "the main form", .rows = kRows};
 
 consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
 

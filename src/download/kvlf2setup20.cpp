@@ -17,7 +17,9 @@ constexpr prep::StepRow kRows[] = {
     {.control = "Command1", .caption = "キャンセル", .alias = "cancel", .press = prep::Press::kAtOnce},
     {.control = "Label1", .kind = ControlKind::kLabel, .caption = "Label1"},
 };
-constexpr prep::StepTable kTable = {.form = "KVLF2SETUP20", .caption = "KVLF2C:ダウンロード", .rows = kRows};
+// The set-up shows it while it downloads; no word opens it.
+constexpr prep::StepTable kTable = {
+    .form = "KVLF2SETUP20", .caption = "KVLF2C:ダウンロード", .description = "the progress form", .rows = kRows};
 
 consteval const prep::StepRow& Row(std::string_view control) { return prep::RowOf(kRows, control); }
 

@@ -81,6 +81,7 @@ constexpr prep::StepRow kRows[] = {
 };
 constexpr prep::StepTable kTable = {.form = "FormKVLQM7DEXPDSETUP2019",
                                     .caption = "KVLQM7DEXPDSETUP2019",
+                                    .description = "the expanded-data form",
                                     .rows = kRows,
                                     .loadingReads = kLoadingReads};
 

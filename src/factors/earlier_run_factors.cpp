@@ -1,8 +1,6 @@
 #include "factors/earlier_run_factors.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -177,35 +175,39 @@ Code Factor15(FactorContext& context) {
   return Returning(context, platform::DecimalText(*code));
 }
 
-Code Factor26(FactorContext& context) {
-  if (!ReadPreviousRun(context)) return "0099";
-  const std::string_view t = context.Ex(ex::kTimeDifference);
-  // Times behind the winner, by band.
+namespace {
+
+// The two digits of a previous run's time behind the winner, by band; each
+// path returns its code.
+std::string TimeBehindCode(std::string_view t) {
+  if (t == "0000" || t == "    " || t == "+999" || t == "-999" || t == "9999") return "99";
   struct Band {
     std::string_view low, high, code;
   };
   static constexpr Band kBehind[] = {{"-000", "-000", "01"}, {"-001", "-001", "02"}, {"-002", "-002", "03"},
                                      {"-003", "-004", "04"}, {"-005", "-009", "05"}, {"-010", "-998", "06"}};
-  const auto behind = std::find_if(std::begin(kBehind), std::end(kBehind),
-                                   [t](const Band& b) { return Between(t, b.low, b.high); });
-  std::string code;
-  if (t == "0000" || t == "    " || t == "+999" || t == "-999" || t == "9999") {
-    code = "99";
-  } else if (behind != std::end(kBehind)) {
-    code = behind->code;
-  } else if (t == "+000") {
-    // A second with no time behind the winner: its margin text is the code.
-    if (context.Ex(ex::kArrivalOrder) == "02") return Returning(context, "+" + std::string(context.Ex(ex::kMarginCode)));
-    code = "07";
-  } else if (Between(t, "+001", "+050")) {
+  for (const Band& b : kBehind)
+    if (Between(t, b.low, b.high)) return std::string(b.code);
+  if (t == "+000") return "07";
+  if (Between(t, "+001", "+050")) {
     // Read by its value, so the factor never fails: "+04x" counts as 4.
     const auto tenths = platform::RoundToInt16(platform::ValueOf(Last(t, 2)));
-    code = platform::DecimalText(tenths.value_or(0) + 7);
+    std::string code = platform::DecimalText(tenths.value_or(0) + 7);
     if (code.size() < 2) code.insert(code.begin(), '0');
-  } else {
-    code = "99";
+    return code;
   }
-  return Returning(context, "00" + code);
+  return "99";
+}
+
+}  // namespace
+
+Code Factor26(FactorContext& context) {
+  if (!ReadPreviousRun(context)) return "0099";
+  const std::string_view t = context.Ex(ex::kTimeDifference);
+  // A second with no time behind the winner: its margin text is the code.
+  if (t == "+000" && context.Ex(ex::kArrivalOrder) == "02")
+    return Returning(context, "+" + std::string(context.Ex(ex::kMarginCode)));
+  return Returning(context, "00" + TimeBehindCode(t));
 }
 
 }  // namespace kvl::factors

@@ -12,6 +12,11 @@ namespace kvl::formats::files {
 inline constexpr std::string_view kDataFolder = "C:\\KVLQM7DPROJECT\\";
 // Held by every step of either program: one writer per data folder.
 inline constexpr std::string_view kDataLock = "C:\\KVLQM7DPROJECT\\.kvl.lock";
+// The steps that began writing the data folder and have not ended, one line
+// "<program> <word>" each (formats/step_record.h); replaced whole through
+// the temporary file beside it.
+inline constexpr std::string_view kStepRecord = "C:\\KVLQM7DPROJECT\\.kvl.steps";
+inline constexpr std::string_view kStepRecordNew = "C:\\KVLQM7DPROJECT\\.kvl.steps.new";
 
 // The raw record files the download writes, one per stored kind, and the
 // market-transaction lines.

@@ -228,7 +228,13 @@ void Host::RunStep(const StepTrigger& trigger, const std::string& name, const st
             if (guard) guard->Leave();
           }
         } leave{guarded ? guard_ : nullptr};
-        step();
+        try {
+          step();
+        } catch (...) {
+          // A nested step's guard is its outermost step's.
+          if (guard_) guard_->Abandon();
+          throw;
+        }
       }
     } catch (const std::bad_alloc&) {
       failure = name + " を中断しました: メモリが足りません";

@@ -258,6 +258,9 @@ class StepGuard {
   virtual Status Enter(const StepTrigger& trigger) = 0;
   // After a step that Enter let run, also one that ended by an exception.
   virtual void Leave() = 0;
+  // Before Leave, when an exception ended the step or a step nested in it:
+  // the step was abandoned, not ended.
+  virtual void Abandon() {}
 };
 
 // The window-system services that forms use. One per program.

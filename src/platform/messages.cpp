@@ -85,19 +85,4 @@ std::string SameFileName(std::string_view id, std::string_view earlier) {
   return "同じファイル名になります: " + DisplayName(id) + "（" + DisplayName(earlier) + " と同じ）";
 }
 
-std::string FirstLines(std::string_view text, int keep) {
-  std::size_t at = 0;
-  for (int line = 0; line < keep; ++line) {
-    const std::size_t lf = text.find('\n', at);
-    if (lf == std::string_view::npos) return std::string(text);
-    at = lf + 1;
-  }
-  if (at >= text.size()) return std::string(text);
-  // The lines after the kept ones; a final line end starts no line.
-  std::int64_t rest = 1;
-  for (std::size_t i = at; i < text.size(); ++i)
-    if (text[i] == '\n' && i + 1 < text.size()) ++rest;
-  return std::string(text.substr(0, at)) + "ほか " + std::to_string(rest) + " 件";
-}
-
 }  // namespace kvl::platform

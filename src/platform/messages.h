@@ -24,9 +24,4 @@ std::string OpenFailed(std::string_view file, std::string_view reason);   // "�
 std::string UnusableName(std::string_view id);                            // "ファイル名にできません: ID"
 std::string SameFileName(std::string_view id, std::string_view earlier);  // "同じファイル名になります: ID（E と同じ）"
 
-// A message box's text as a window shows it: the first `keep` lines, then
-// "ほか N 件" for the N lines left out. Text of `keep` lines or fewer is
-// returned as it is.
-std::string FirstLines(std::string_view text, int keep);
-
 }  // namespace kvl::platform

@@ -31,7 +31,7 @@ class FailureLog {
 
   // One message box holding every failure, one or more lines each, then
   // `undone` (what the step left undone, where that is not plain) when
-  // given. A window shows the first lines of it and how many it leaves out.
+  // given. Nothing is cut: every front end shows every line.
   void Report(platform::Host& host, std::string_view undone = {}) const;
   void Report(StepContext& context, std::string_view undone = {}) const { Report(context.host, undone); }
 

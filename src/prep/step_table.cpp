@@ -55,6 +55,16 @@ bool Holds(const FileEntry& entry, const platform::DosPath& path) {
   return false;
 }
 
+bool Overlaps(const FileEntry& a, const FileEntry& b) {
+  using enum FileEntry::Kind;
+  if (a.kind == kFile) return Holds(b, platform::DosPath(a.path));
+  if (b.kind == kFile) return Holds(a, platform::DosPath(b.path));
+  if (a.kind == kFolder && b.kind == kFolder) return Holds(a, platform::DosPath(b.path));
+  // A folder entry and the typed-month lists, or two of those lists.
+  const FileEntry& folder = a.kind == kFolder ? a : b;
+  return folder.kind != kFolder || Holds(folder, platform::DosPath(files::kDataFolder));
+}
+
 const StepRow* StepTable::Find(std::string_view control) const {
   for (const StepRow& row : rows)
     if (row.control == control) return &row;

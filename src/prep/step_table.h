@@ -39,6 +39,10 @@ inline constexpr FileEntry kTypedMonthSurfaceList{.kind = FileEntry::Kind::kType
 // True when `path` is a file `entry` names, or a folder entry's folder
 // itself; letter case and doubled separators make no difference.
 bool Holds(const FileEntry& entry, const platform::DosPath& path);
+// True when a file one entry names may be one the other names: the same
+// file, a file directly in a folder entry's folder (or that folder itself),
+// a surface list of the typed month among the data folder's files.
+bool Overlaps(const FileEntry& a, const FileEntry& b);
 
 // What a failure of a step's file means.
 enum class FailureRule : std::uint8_t {
@@ -93,6 +97,8 @@ struct StepRow {
 struct StepTable {
   std::string_view form{};     // the form's name, "FormKVLQM7DPROJECTSETUP2019"
   std::string_view caption{};  // its title
+  // What a message calls it: "the expanded-data form".
+  std::string_view description{};
   // Every control of the form, in the form's order.
   std::span<const StepRow> rows{};
   // What the form's loading reads as it opens.

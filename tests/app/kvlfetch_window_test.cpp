@@ -63,6 +63,24 @@ TEST_F(KvlfetchWindowTest, ShowsTheStartForm) {
   EXPECT_EQ(Text1(), "");
 }
 
+// A long delivery path in the label is cut in the middle, not a window
+// wider than the screen; the tooltip holds it whole.
+TEST_F(KvlfetchWindowTest, ALongLabelNeitherWidensTheWindowNorIsLost) {
+  const int width = window->minimumSizeHint().width();
+  const std::string path = "配信フォルダ: /" + std::string(400, 'd') + "/end";
+  form.Label1.SetCaption(path);
+  QApplication::processEvents();
+  auto* label = window->findChild<QLabel*>("Label1");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(window->minimumSizeHint().width(), width);
+  EXPECT_LT(label->text().size(), static_cast<qsizetype>(path.size()));
+  EXPECT_EQ(label->toolTip().toStdString(), path);
+  form.Label1.SetCaption("配信フォルダ: /d");
+  QApplication::processEvents();
+  EXPECT_EQ(label->text().toStdString(), "配信フォルダ: /d");
+  EXPECT_EQ(label->toolTip().toStdString(), "");
+}
+
 TEST_F(KvlfetchWindowTest, TheProgressDialogCancels) {
   client.opens.push_back({0, 3, 2});
   client.defaultStatus = 0;

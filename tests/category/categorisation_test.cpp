@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include "category/category_fixture.h"
 #include "formats/files.h"
 #include "platform/messages.h"
+#include "support/lines.h"
 
 namespace kvl::category {
 namespace {
@@ -69,13 +71,8 @@ class Categorisation : public ::testing::Test {
 
 // The lines after the 31 of the totals block.
 std::vector<std::string> RecordLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  for (int n = 0; at < text.size(); ++n) {
-    const std::size_t end = text.find("\r\n", at);
-    if (n >= 31) lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
+  std::vector<std::string> lines = kvl::testing::Lines(text);
+  lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(31, std::ssize(lines)));
   return lines;
 }
 

@@ -28,6 +28,7 @@ namespace item = formats::item;
 
 using kvl::testing::FieldText;
 using kvl::testing::Put;
+using kvl::testing::Text;
 
 // A turf run of 2014-01-05 at racecourse "05", 1600 m in 1:35.0, the last 3
 // furlongs in 34.5, 0.5 seconds behind; `changes` replace fields.
@@ -114,9 +115,5 @@ class CategoryFolder {
   std::string status;
   CategoryState state;
 };
-
-inline std::string Field(std::string_view record, records::Field f) {
-  return std::string(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
-}
 
 }  // namespace kvl::category::testing

@@ -23,9 +23,9 @@ using factors::Code;
 using factors::FactorContext;
 using formats::Surface;
 using testing::CategoryFolder;
-using testing::Field;
-using testing::IdList;
 using testing::ExRun;
+using testing::IdList;
+using testing::Text;
 
 // Item01 names the run by its month and day, so a test sees which runs
 // were kept.
@@ -49,7 +49,7 @@ factors::FactorTable Stubs() {
 
 std::vector<std::string> Labels(const std::vector<std::string>& items) {
   std::vector<std::string> labels;
-  for (const std::string& r : items) labels.push_back(Field(r, item::ItemField(1)).substr(0, 4));
+  for (const std::string& r : items) labels.push_back(Text(r, item::ItemField(1)).substr(0, 4));
   return labels;
 }
 
@@ -157,15 +157,15 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
   RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> items = data.Items("SIBA");
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(Field(items[0], item::kAgariTarget), "6260869");
-  EXPECT_EQ(Field(items[1], item::kAgariTarget), "6260869");  // the earlier run's
-  EXPECT_EQ(Field(items[2], item::kAgariTarget), "6967742");
-  EXPECT_EQ(Field(items[0], item::ItemField(5)), "1    ");
-  EXPECT_EQ(Field(items[1], item::ItemField(5)), "1    ");
-  EXPECT_EQ(Field(items[2], item::ItemField(5)), "3    ");
+  EXPECT_EQ(Text(items[0], item::kAgariTarget), "6260869");
+  EXPECT_EQ(Text(items[1], item::kAgariTarget), "6260869");  // the earlier run's
+  EXPECT_EQ(Text(items[2], item::kAgariTarget), "6967742");
+  EXPECT_EQ(Text(items[0], item::ItemField(5)), "1    ");
+  EXPECT_EQ(Text(items[1], item::ItemField(5)), "1    ");
+  EXPECT_EQ(Text(items[2], item::ItemField(5)), "3    ");
   // Never filled: the buffer's NUL bytes of a new form.
-  EXPECT_EQ(Field(items[2], item::ItemField(6)), std::string(6, '\0'));
-  EXPECT_EQ(Field(items[2], item::kRecordEnd), "\r\n");
+  EXPECT_EQ(Text(items[2], item::ItemField(6)), std::string(6, '\0'));
+  EXPECT_EQ(Text(items[2], item::kRecordEnd), "\r\n");
   EXPECT_EQ(data.status, "芝終わり");
 
   // A second press starts from the buffer as the first left it.
@@ -173,8 +173,8 @@ TEST(FactorSetup, AFailingSpeedOrFactorLeavesItsFieldAsItWasAndTheRecordIsWritte
   RunFactorSetup(context, data.state, Surface::kTurf, table);
   const std::vector<std::string> again = data.Items("SIBA");
   ASSERT_EQ(again.size(), 1u);
-  EXPECT_EQ(Field(again[0], item::kAgariTarget), "6967742");
-  EXPECT_EQ(Field(again[0], item::ItemField(5)), "1    ");
+  EXPECT_EQ(Text(again[0], item::kAgariTarget), "6967742");
+  EXPECT_EQ(Text(again[0], item::ItemField(5)), "1    ");
 }
 
 TEST(FactorSetup, HorsesThatCannotBeReadContributeNothingAndAreNamedOnce) {
@@ -291,10 +291,10 @@ TEST(FactorSetup, JumpsGoOnPastARunWhoseJockeyIsUnknown) {
   RunFactorSetup(context, data.state, Surface::kJumps);
   const std::vector<std::string> items = data.Items("SHOG");
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(Field(items[0], item::ItemField(18)), std::string(6, '\0'));
-  EXPECT_NE(Field(items[1], item::ItemField(18)), std::string(6, '\0'));
-  EXPECT_EQ(Field(items[2], item::ItemField(18)), Field(items[1], item::ItemField(18)));
-  EXPECT_EQ(Field(items[1], item::ItemField(1)), "2014     ");
+  EXPECT_EQ(Text(items[0], item::ItemField(18)), std::string(6, '\0'));
+  EXPECT_NE(Text(items[1], item::ItemField(18)), std::string(6, '\0'));
+  EXPECT_EQ(Text(items[2], item::ItemField(18)), Text(items[1], item::ItemField(18)));
+  EXPECT_EQ(Text(items[1], item::ItemField(1)), "2014     ");
   EXPECT_EQ(data.status, "障害終わり");
   EXPECT_TRUE(data.host.messages.empty()) << data.host.messages.front();
 }
@@ -326,12 +326,12 @@ TEST(FactorSetup, AnAlternativeDefinitionInALiveFactorsSlotIsCutOrPaddedToItsFie
   }
   const std::vector<std::string> items = JumpItems(table);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(Field(items[0], item::ItemField(1)), "201401000");
-  EXPECT_EQ(Field(items[1], item::ItemField(1)), "201402000");
-  EXPECT_EQ(Field(items[0], item::ItemField(24)), "05    ");
-  EXPECT_EQ(Field(items[1], item::ItemField(24)), "12    ");
-  EXPECT_EQ(Field(items[0], item::ItemField(13)), "03 05 ");
-  EXPECT_EQ(Field(items[1], item::ItemField(13)), "03 05 ");
+  EXPECT_EQ(Text(items[0], item::ItemField(1)), "201401000");
+  EXPECT_EQ(Text(items[1], item::ItemField(1)), "201402000");
+  EXPECT_EQ(Text(items[0], item::ItemField(24)), "05    ");
+  EXPECT_EQ(Text(items[1], item::ItemField(24)), "12    ");
+  EXPECT_EQ(Text(items[0], item::ItemField(13)), "03 05 ");
+  EXPECT_EQ(Text(items[1], item::ItemField(13)), "03 05 ");
 
   // Every other field is what the live table gives.
   const std::vector<std::string> live = JumpItems(factors::LiveFactors());

@@ -23,7 +23,9 @@ namespace se = records::se;
 namespace hs = formats::horse_summary;
 namespace jcd = formats::jockey_course_day;
 using testing::DataFolder;
+using testing::Lines;
 using testing::RecordBuilder;
+using testing::Text;
 
 std::string IdList(const std::vector<std::string>& ids) {
   std::string text;
@@ -46,20 +48,6 @@ std::string Ride(std::string_view year, std::string_view monthDay, std::string_v
 
 std::string Summary(std::string_view horse, std::string_view marker) {
   return RecordBuilder(hs::kLength).Set(hs::kHorseId, horse).Set(hs::kTop3RateAll, marker);
-}
-
-std::string Text(const std::string& record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 // The twenty count lines of a jockey with the given lines set and zeros

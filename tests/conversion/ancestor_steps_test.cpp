@@ -17,13 +17,13 @@ namespace os = formats::offspring_stats;
 namespace um = records::um;
 using testing::Counts;
 using testing::DataFolder;
-using testing::FieldOf;
 using testing::IdLines;
 using testing::Lines;
 using testing::Offspring;
 using testing::RaceHorse;
 using testing::RecordBuilder;
 using testing::SetCounts;
+using testing::Text;
 
 // Per group of a block: the counts of the turf runner and of the dirt
 // runner, and the top-3 and top-2 rates of their sums, worked out by hand
@@ -164,36 +164,36 @@ TEST_P(AncestorStepsTest, StatisticsOfTheOffspringAsWorkedOutByHand) {
   // The data kind "0" offspring is dropped.
   const auto offspring = data.ReadRecords("SK20200101NEW.dat", records::sk::kLength);
   ASSERT_EQ(offspring.size(), 4u);
-  EXPECT_EQ(FieldOf(offspring[0], records::sk::kHorseId), "2019100001");
-  EXPECT_EQ(FieldOf(offspring[3], records::sk::kHorseId), "2019100004");
+  EXPECT_EQ(Text(offspring[0], records::sk::kHorseId), "2019100001");
+  EXPECT_EQ(Text(offspring[3], records::sk::kHorseId), "2019100004");
 
   const auto records = data.ReadRecords(c.statsFile, os::kLength);
   ASSERT_EQ(records.size(), 3u);
   const std::string& r = records[0];
-  EXPECT_EQ(FieldOf(r, os::kBreedingNumber), c.ancestor);
+  EXPECT_EQ(Text(r, os::kBreedingNumber), c.ancestor);
   for (int g = 0; g < 25; ++g) {
-    EXPECT_EQ(FieldOf(r, os::Top3Rate(g)), kGroups[g].top3) << "group " << g;
-    EXPECT_EQ(FieldOf(r, os::Top2Rate(g)), kGroups[g].top2) << "group " << g;
+    EXPECT_EQ(Text(r, os::Top3Rate(g)), kGroups[g].top3) << "group " << g;
+    EXPECT_EQ(Text(r, os::Top2Rate(g)), kGroups[g].top2) << "group " << g;
   }
-  EXPECT_EQ(FieldOf(r, os::kTop3RateAll), "055000");  // 11 of 20
-  EXPECT_EQ(FieldOf(r, os::kTop2RateAll), "040000");
-  EXPECT_EQ(FieldOf(r, os::kTop3RateCentral), "060000");  // 3 of 5
-  EXPECT_EQ(FieldOf(r, os::kTop2RateCentral), "040000");
-  EXPECT_EQ(FieldOf(r, os::kCentralStarts), "000005");
-  EXPECT_EQ(FieldOf(r, os::kJumpStarts), "000002");
-  EXPECT_EQ(FieldOf(r, os::kFlatEarnerCount), "000002");
-  EXPECT_EQ(FieldOf(r, os::kJumpEarnerCount), "000001");
+  EXPECT_EQ(Text(r, os::kTop3RateAll), "055000");  // 11 of 20
+  EXPECT_EQ(Text(r, os::kTop2RateAll), "040000");
+  EXPECT_EQ(Text(r, os::kTop3RateCentral), "060000");  // 3 of 5
+  EXPECT_EQ(Text(r, os::kTop2RateCentral), "040000");
+  EXPECT_EQ(Text(r, os::kCentralStarts), "000005");
+  EXPECT_EQ(Text(r, os::kJumpStarts), "000002");
+  EXPECT_EQ(Text(r, os::kFlatEarnerCount), "000002");
+  EXPECT_EQ(Text(r, os::kJumpEarnerCount), "000001");
   // Three main prizes of 999999999: the sum 2999999997 does not fit 32 bits.
-  EXPECT_EQ(FieldOf(r, os::kFlatMainPrizeTotal), "999999997");
-  EXPECT_EQ(FieldOf(r, os::kJumpMainPrizeTotal), "000000500");
-  EXPECT_EQ(FieldOf(r, os::kFlatEarnedPrizeTotal), "000123457");
-  EXPECT_EQ(FieldOf(r, os::kJumpEarnedPrizeTotal), "000000100");
-  EXPECT_EQ(FieldOf(r, os::kRunningStyleCode), "1100  ");  // (3 + 6) / (3 + 2)
-  EXPECT_EQ(FieldOf(r, os::kRecordEnd), "\r\n");
+  EXPECT_EQ(Text(r, os::kFlatMainPrizeTotal), "999999997");
+  EXPECT_EQ(Text(r, os::kJumpMainPrizeTotal), "000000500");
+  EXPECT_EQ(Text(r, os::kFlatEarnedPrizeTotal), "000123457");
+  EXPECT_EQ(Text(r, os::kJumpEarnedPrizeTotal), "000000100");
+  EXPECT_EQ(Text(r, os::kRunningStyleCode), "1100  ");  // (3 + 6) / (3 + 2)
+  EXPECT_EQ(Text(r, os::kRecordEnd), "\r\n");
 
-  EXPECT_EQ(FieldOf(records[1], os::kBreedingNumber), c.other);
-  EXPECT_EQ(FieldOf(records[1], os::kTop3RateAll), "100000");
-  EXPECT_EQ(FieldOf(records[1], os::kFlatMainPrizeTotal), "000000000");
+  EXPECT_EQ(Text(records[1], os::kBreedingNumber), c.other);
+  EXPECT_EQ(Text(records[1], os::kTop3RateAll), "100000");
+  EXPECT_EQ(Text(records[1], os::kFlatMainPrizeTotal), "000000000");
   EXPECT_EQ(records[2], ZeroRecord(c.idle));
 
   // The files behind the record: the blocks in the horse file's order, the sums.

@@ -16,11 +16,7 @@ using testing::BreedingHorse;
 using testing::DataFolder;
 using testing::Digits;
 using testing::Lines;
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using testing::Padded;
 
 // The line of a breeding horse's own six texts, as BreedingHorse fills them.
 std::string Own(const std::string& number, const std::string& name, const std::string& dam) {

@@ -20,6 +20,7 @@ namespace ps = formats::person_stats;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;
+using testing::Text;
 
 using Counts = std::array<int, 6>;
 
@@ -45,10 +46,6 @@ RecordBuilder Jockey(const char* code, const char* date, const char* kind) {
   return r;
 }
 
-std::string Field(const std::string& record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
 TEST(JockeyStep, KeepsTheLatestRecordOfEachJockeyInDescendingCodeOrder) {
   DataFolder data;
   const std::string older = Jockey("00100", "20220101", "2"), later = Jockey("00100", "20230601", "2");
@@ -62,8 +59,8 @@ TEST(JockeyStep, KeepsTheLatestRecordOfEachJockeyInDescendingCodeOrder) {
   EXPECT_EQ(data.ReadFile("KISHUNUM20200101.dat"), "\"00500\"\r\n\"00300\"\r\n\"00100\"\r\n");
   const auto stats = data.ReadRecords("KISHUSEISEI.dat", ps::kLength);
   ASSERT_EQ(stats.size(), 3u);
-  EXPECT_EQ(Field(stats[0], ps::kPersonCode), "00500");
-  EXPECT_EQ(Field(stats[2], ps::kPersonCode), "00100");
+  EXPECT_EQ(Text(stats[0], ps::kPersonCode), "00500");
+  EXPECT_EQ(Text(stats[2], ps::kPersonCode), "00100");
   EXPECT_EQ(data.status(), "KS(騎手） 終わり  3");
   EXPECT_EQ(data.form().RecordCount, 3);
   EXPECT_TRUE(data.host().messages.empty());
@@ -106,7 +103,7 @@ TEST(JockeyStep, RatesStartsAndPrizesOfEachBlock) {
       {ps::kJumpStarts, "000004"},
       {ps::kRecordEnd, "\r\n"},
   };
-  for (const auto& [field, text] : want) EXPECT_EQ(Field(s, field), text) << "at " << field.offset;
+  for (const auto& [field, text] : want) EXPECT_EQ(Text(s, field), text) << "at " << field.offset;
 }
 
 // Counts come from each jockey's own texts: an unreadable count gives 0,
@@ -126,12 +123,12 @@ TEST(JockeyStep, CountsAreComputedAfreshForEveryBlock) {
 
   const auto stats = data.ReadRecords("KISHUSEISEI.dat", ps::kLength);
   ASSERT_EQ(stats.size(), 2u);
-  EXPECT_EQ(Field(stats[0], ps::kTurfTop3Rate[2]), "050000");
-  EXPECT_EQ(Field(stats[0], ps::kFlatStarts), "000012");
-  EXPECT_EQ(Field(stats[1], ps::kTurfTop3Rate[2]), "000000");
-  EXPECT_EQ(Field(stats[1], ps::kTurfTop2Rate[2]), "000000");
-  EXPECT_EQ(Field(stats[1], ps::kDirtTop3Rate[2]), "000004");  // 2 of 40002
-  EXPECT_EQ(Field(stats[1], ps::kFlatStarts), "040002");       // turf starts 0
+  EXPECT_EQ(Text(stats[0], ps::kTurfTop3Rate[2]), "050000");
+  EXPECT_EQ(Text(stats[0], ps::kFlatStarts), "000012");
+  EXPECT_EQ(Text(stats[1], ps::kTurfTop3Rate[2]), "000000");
+  EXPECT_EQ(Text(stats[1], ps::kTurfTop2Rate[2]), "000000");
+  EXPECT_EQ(Text(stats[1], ps::kDirtTop3Rate[2]), "000004");  // 2 of 40002
+  EXPECT_EQ(Text(stats[1], ps::kFlatStarts), "040002");       // turf starts 0
 }
 
 TEST(JockeyStep, MissingRawFileLeavesNoStatisticsFile) {

@@ -14,7 +14,7 @@ using formats::PerformanceValues;
 namespace {
 
 namespace os = formats::offspring_stats;
-using testing::FieldOf;
+using testing::Text;
 
 TEST(OffspringStats, AncestorWithoutBlocksGetsZeroTexts) {
   const std::string r = OffspringStats("12345678", PerformanceValues());
@@ -57,7 +57,7 @@ class OffspringStatsField : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(OffspringStatsField, DerivedFromTheSums) {
   PerformanceValues v;
   for (const auto& [m, sum] : GetParam().values) v(m) = sum;
-  EXPECT_EQ(FieldOf(OffspringStats("12345678", v), GetParam().field), GetParam().want);
+  EXPECT_EQ(Text(OffspringStats("12345678", v), GetParam().field), GetParam().want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, OffspringStatsField, ::testing::ValuesIn(kFields),

@@ -72,30 +72,11 @@ inline std::string BreedingHorse(std::string_view number, std::string_view name,
       .Set(hn::kDamBreedingNumber, dam);
 }
 
-// The lines of a text file without their CR LF.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 // An identifier list of the given numbers.
 inline std::string IdLines(std::initializer_list<std::string_view> ids) {
   std::string text;
   for (std::string_view id : ids) text += "\"" + std::string(id) + "\"\r\n";
   return text;
-}
-
-inline std::string FieldOf(const std::string& record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
 }  // namespace kvl::conversion::testing

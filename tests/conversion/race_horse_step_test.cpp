@@ -20,7 +20,9 @@ namespace um = records::um;
 namespace hs = formats::horse_summary;
 using testing::DataFolder;
 using testing::Digits;
+using testing::Lines;
 using testing::RecordBuilder;
+using testing::Text;
 
 using Counts = std::array<int, 6>;
 
@@ -60,20 +62,6 @@ RecordBuilder Runner(const char* id) {
   r.Set(um::kFlatMainPrizeTotal, "000012345").Set(um::kJumpMainPrizeTotal, "000000678");
   r.Set(um::kFlatEarnedPrizeTotal, "000022222");
   return r;
-}
-
-std::string Field(const std::string& record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 class RaceHorseStepTest : public ::testing::Test {
@@ -118,21 +106,21 @@ TEST_F(RaceHorseStepTest, WritesListsBlocksTotalsAndSummaries) {
   const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
   ASSERT_EQ(summaries.size(), 3u);
   const std::string& s = summaries[0];
-  EXPECT_EQ(Field(s, hs::kHorseId), "2019100001");
-  EXPECT_EQ(Field(s, hs::kTop3RateAll), "069999");
-  EXPECT_EQ(Field(s, hs::kTop3RateCentral), "050000");
-  EXPECT_EQ(Field(s, hs::kCentralStarts), "000004");
-  EXPECT_EQ(Field(s, hs::kJumpStarts), "000002");
-  EXPECT_EQ(Field(s, hs::kFlatMainPrizeTotal), "000012345");
-  EXPECT_EQ(Field(s, hs::kJumpMainPrizeTotal), "000000678");
-  EXPECT_EQ(Field(s, hs::kFlatEarnedPrizeTotal), "000022222");
-  EXPECT_EQ(Field(s, hs::kJumpEarnedPrizeTotal), "000000000");
+  EXPECT_EQ(Text(s, hs::kHorseId), "2019100001");
+  EXPECT_EQ(Text(s, hs::kTop3RateAll), "069999");
+  EXPECT_EQ(Text(s, hs::kTop3RateCentral), "050000");
+  EXPECT_EQ(Text(s, hs::kCentralStarts), "000004");
+  EXPECT_EQ(Text(s, hs::kJumpStarts), "000002");
+  EXPECT_EQ(Text(s, hs::kFlatMainPrizeTotal), "000012345");
+  EXPECT_EQ(Text(s, hs::kJumpMainPrizeTotal), "000000678");
+  EXPECT_EQ(Text(s, hs::kFlatEarnedPrizeTotal), "000022222");
+  EXPECT_EQ(Text(s, hs::kJumpEarnedPrizeTotal), "000000000");
   for (int g = 0; g < 25; ++g) {
     const char* want = g == 0 || g == 6 ? "050000" : g == 7 + 3 ? "100000" : "000000";
-    EXPECT_EQ(Field(s, hs::Top3Rate(g)), want) << "group " << g;
+    EXPECT_EQ(Text(s, hs::Top3Rate(g)), want) << "group " << g;
   }
-  EXPECT_EQ(Field(s, hs::kRunningStyleCode), "1200  ");  // (3 + 4) / (2 + 1)
-  EXPECT_EQ(Field(s, hs::kRecordEnd), "\r\n");
+  EXPECT_EQ(Text(s, hs::kRunningStyleCode), "1200  ");  // (3 + 4) / (2 + 1)
+  EXPECT_EQ(Text(s, hs::kRecordEnd), "\r\n");
 
   // The horse left out of the list still has its files and summary.
   EXPECT_TRUE(data.Exists("KYOSOBA/2019100003.dat"));
@@ -183,8 +171,8 @@ TEST(RaceHorseStep, WithoutBlockFolderTheValuesStayZero) {
   data.WriteRecords("UM20200101.dat", {Runner("2019100001")});
   data.Run(RaceHorseStep);
   const std::string s = data.ReadFile("OPTION1N/KYOSOBA.dat");
-  EXPECT_EQ(Field(s, hs::kTop3RateAll), "000000");
-  EXPECT_EQ(Field(s, hs::kFlatMainPrizeTotal), "000000000");
+  EXPECT_EQ(Text(s, hs::kTop3RateAll), "000000");
+  EXPECT_EQ(Text(s, hs::kFlatMainPrizeTotal), "000000000");
   EXPECT_EQ(Lines(data.ReadFile("KYOSOBAN/2019100001.dat")), std::vector<std::string>(174, "0"));
   EXPECT_TRUE(data.host().messages.empty());
   EXPECT_EQ(data.status(), "UM 終わり  0 1");
@@ -205,9 +193,9 @@ TEST(RaceHorseStep, UnusableHorseIdIsReported) {
     const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
     ASSERT_EQ(summaries.size(), 2u);
     // '/' and '"' sort before the digits.
-    EXPECT_EQ(Field(summaries[0], hs::kHorseId), c.id);
-    EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "000000");
-    EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "069999");
+    EXPECT_EQ(Text(summaries[0], hs::kHorseId), c.id);
+    EXPECT_EQ(Text(summaries[0], hs::kTop3RateAll), "000000");
+    EXPECT_EQ(Text(summaries[1], hs::kTop3RateAll), "069999");
     for (const char* folder : {"KYOSOBA", "KYOSOBAN"}) {
       std::vector<std::string> names;
       for (const auto& e : std::filesystem::directory_iterator(data.Path(folder))) names.push_back(e.path().filename());
@@ -240,9 +228,9 @@ TEST_F(RaceHorseStepTest, HorseWhoseFileNameDiffersOnlyInCaseIsPassedOver) {
   }
   const auto summaries = data.ReadRecords("OPTION1N/KYOSOBA.dat", hs::kLength);
   ASSERT_EQ(summaries.size(), 2u);
-  EXPECT_EQ(Field(summaries[0], hs::kTop3RateAll), "069999");
-  EXPECT_EQ(Field(summaries[1], hs::kHorseId), "ab00000001");
-  EXPECT_EQ(Field(summaries[1], hs::kTop3RateAll), "000000");
+  EXPECT_EQ(Text(summaries[0], hs::kTop3RateAll), "069999");
+  EXPECT_EQ(Text(summaries[1], hs::kHorseId), "ab00000001");
+  EXPECT_EQ(Text(summaries[1], hs::kTop3RateAll), "000000");
   ASSERT_EQ(data.host().messages.size(), 1u);
   EXPECT_NE(data.host().messages[0].find("同じファイル名になります: ab00000001（AB00000001 と同じ）"), std::string::npos)
       << data.host().messages[0];

@@ -16,13 +16,13 @@ namespace {
 namespace os = formats::offspring_stats;
 namespace um = records::um;
 using testing::DataFolder;
-using testing::FieldOf;
 using testing::IdLines;
 using testing::Lines;
 using testing::Offspring;
 using testing::RaceHorse;
 using testing::RecordBuilder;
 using testing::SetCounts;
+using testing::Text;
 
 RecordBuilder Winner(const char* id, const char* sire) {
   RecordBuilder r = RaceHorse(id, sire, "33300001");
@@ -68,8 +68,8 @@ TEST_F(SireStepTest, SireThatCannotBeAFileNameGetsZerosAndIsReported) {
   data.Run(SireStep);
   const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(FieldOf(records[0], os::kTop3RateAll), "050000");
-  EXPECT_EQ(FieldOf(records[1], os::kTop3RateAll), "050000");
+  EXPECT_EQ(Text(records[0], os::kTop3RateAll), "050000");
+  EXPECT_EQ(Text(records[1], os::kTop3RateAll), "050000");
   EXPECT_EQ(records[2], unusable + std::string(36 + 36 + 150 + 12 + 150, '0') + "0000  \r\n");
   ASSERT_EQ(data.host().messages.size(), 1u);
   EXPECT_EQ(data.host().messages[0], "ファイル名にできません: 11\\00009。この種牡馬のブロックと集計は書かれていません");
@@ -93,7 +93,7 @@ TEST_F(SireStepTest, SireWhoseFileNameDiffersOnlyInCaseIsPassedOver) {
   EXPECT_EQ(Lines(data.ReadFile("SHUBOBA/77AB0001.dat")).size(), 29u);  // its own horse's block only
   const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(FieldOf(records[0], os::kTop3RateAll), "050000");
+  EXPECT_EQ(Text(records[0], os::kTop3RateAll), "050000");
   EXPECT_EQ(records[1], OffspringStats("77ab0001", formats::PerformanceValues()));
   ASSERT_EQ(data.host().messages.size(), 1u);
   const std::string& message = data.host().messages[0];
@@ -132,7 +132,7 @@ TEST(SireStep, WithoutTotalsFolderEveryRecordHoldsZeros) {
   data.Run(SireStep);
   const auto records = data.ReadRecords("OPTION1N/STALLION.dat", os::kLength);
   ASSERT_EQ(records.size(), 2u);
-  for (const std::string& r : records) EXPECT_EQ(FieldOf(r, os::kTop3RateAll), "000000");
+  for (const std::string& r : records) EXPECT_EQ(Text(r, os::kTop3RateAll), "000000");
   EXPECT_EQ(Lines(data.ReadFile("SHUBOBA/11100002.dat")).size(), 29u);
   EXPECT_TRUE(data.host().messages.empty());
 }

@@ -24,6 +24,7 @@ namespace sk = records::sk;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;
+using testing::Text;
 
 // An entry record; `marker` (in the horse name) tells the records apart.
 struct Entry {
@@ -312,10 +313,6 @@ struct ReferenceFile {
 std::string Fold(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string Text(std::string_view record, records::Field f) {
-  return std::string(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
 }
 
 void InsertOrReplace(const SplitRow& row, std::vector<std::string>& file, const std::string& record) {

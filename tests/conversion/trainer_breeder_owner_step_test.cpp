@@ -25,6 +25,7 @@ namespace bos = formats::breeder_owner_stats;
 using testing::DataFolder;
 using testing::Digits;
 using testing::RecordBuilder;
+using testing::Text;
 
 using Counts = std::array<int, 6>;
 
@@ -71,10 +72,6 @@ RecordBuilder Owner(const char* code, const char* date, const char* kind, const 
                              counts, prize);
 }
 
-std::string Field(const std::string& record, records::Field f) {
-  return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-}
-
 TEST(TrainerBreederOwnerStep, ThreePassesEachKeepTheLatestRecord) {
   DataFolder data;
   // Trainers: the latest record of 01000 has kind "0", so it is left out.
@@ -96,9 +93,9 @@ TEST(TrainerBreederOwnerStep, ThreePassesEachKeepTheLatestRecord) {
   EXPECT_EQ(data.ReadRecords("CH20200101NEW.dat", ch::kLength), (std::vector<std::string>{kept}));
   const std::string t = data.ReadFile("CHOKYOSEISEI.dat");
   ASSERT_EQ(t.size(), static_cast<std::size_t>(ps::kLength));
-  EXPECT_EQ(Field(t, ps::kPersonCode), "02000");
-  EXPECT_EQ(Field(t, ps::kTurfTop3Rate[2]), "050000");
-  EXPECT_EQ(Field(t, ps::kFlatStarts), "000004");
+  EXPECT_EQ(Text(t, ps::kPersonCode), "02000");
+  EXPECT_EQ(Text(t, ps::kTurfTop3Rate[2]), "050000");
+  EXPECT_EQ(Text(t, ps::kFlatStarts), "000004");
 
   EXPECT_EQ(data.ReadRecords("BR20200101NEW.dat", br::kLength), (std::vector<std::string>{b1, b2}));
   const auto breeders = data.ReadRecords("BREEDERSEISEI.dat", bos::kLength);
@@ -128,9 +125,9 @@ TEST(TrainerBreederOwnerStep, SumsAreTheRecordsOwn) {
   data.Run(TrainerBreederOwnerStep);
   const auto breeders = data.ReadRecords("BREEDERSEISEI.dat", bos::kLength);
   ASSERT_EQ(breeders.size(), 2u);
-  EXPECT_EQ(Field(breeders[0], bos::kTop3RateAll), "050000");
-  EXPECT_EQ(Field(breeders[1], bos::kTop3RateAll), "000000");
-  EXPECT_EQ(Field(breeders[1], bos::kTotalStarts), "000000");
+  EXPECT_EQ(Text(breeders[0], bos::kTop3RateAll), "050000");
+  EXPECT_EQ(Text(breeders[1], bos::kTop3RateAll), "000000");
+  EXPECT_EQ(Text(breeders[1], bos::kTotalStarts), "000000");
 }
 
 TEST(TrainerBreederOwnerStep, EveryFileIsRebuiltFromTheCurrentRecords) {

@@ -71,10 +71,16 @@ TEST_F(SetupDownloadTest, CancelLeavesTheFilesEmptyAndReadsNothing) {
 // The paths that end before reading: each shows its messages, in order, and
 // still closes the client and shows "終了".
 TEST_F(SetupDownloadTest, EndsBeforeReadingWithTheClientsCodes) {
+  // The open's codes without its timestamp text: GCC 12 takes a string in
+  // a table like this one for uninitialized.
+  struct OpenCodes {
+    Client::Code result;
+    std::int32_t readCount = 0, downloadCount = 0;
+  };
   struct Case {
     const char* name;
     Client::Code init;
-    Client::Open open;
+    OpenCodes open;
     Strings messages;
   };
   const std::vector<Case> cases = {
@@ -92,7 +98,7 @@ TEST_F(SetupDownloadTest, EndsBeforeReadingWithTheClientsCodes) {
     host.messages.clear();
     client = Client();
     client.init.push_back(c.init);
-    client.opens.push_back(c.open);
+    client.opens.push_back({c.open.result, c.open.readCount, c.open.downloadCount});
     Press();
     EXPECT_EQ(host.messages, c.messages);
     EXPECT_EQ(client.Count("JVRead"), 0u);

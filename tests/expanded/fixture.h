@@ -20,6 +20,7 @@
 #include "records/se.h"
 #include "records/sk.h"
 #include "records/um.h"
+#include "support/field_text.h"
 #include "support/temp_dir.h"
 
 namespace kvl::expanded::testing {
@@ -27,6 +28,8 @@ namespace kvl::expanded::testing {
 namespace ex = formats::ex;
 
 using records::Field;
+using kvl::testing::Padded;
+using kvl::testing::Text;
 
 inline std::string Blank(int length) {
   std::string r(static_cast<std::size_t>(length), ' ');
@@ -181,15 +184,5 @@ class DataFolder {
   kvl::testing::TempDir dir;
   platform::Drive drive;
 };
-
-inline std::string At(std::string_view record, Field f) {
-  return std::string(record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)));
-}
-
-inline std::string Padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  out.resize(width, ' ');
-  return out;
-}
 
 }  // namespace kvl::expanded::testing

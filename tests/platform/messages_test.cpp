@@ -53,19 +53,6 @@ TEST(LineForms, ReadAsTheMessagesSayThem) {
   EXPECT_EQ(SameFileName("77ab0001", "77AB0001"), "同じファイル名になります: 77ab0001（77AB0001 と同じ）");
 }
 
-TEST(FirstLines, AWindowShowsTwentyLinesAndHowManyMore) {
-  auto lines = [](int n, bool finalEnd) {
-    std::string text;
-    for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + (i < n || finalEnd ? "\n" : "");
-    return text;
-  };
-  EXPECT_EQ(FirstLines(lines(20, false), 20), lines(20, false));
-  EXPECT_EQ(FirstLines(lines(20, true), 20), lines(20, true));
-  EXPECT_EQ(FirstLines(lines(21, false), 20), lines(20, true) + "ほか 1 件");
-  EXPECT_EQ(FirstLines(lines(25, true), 20), lines(20, true) + "ほか 5 件");
-  EXPECT_EQ(FirstLines("one line", 20), "one line");
-}
-
 TEST(CheckTableSize, ACountBeyondWhatTheStepHoldsIsAFailure) {
   EXPECT_TRUE(CheckTableSize(0, 10, "C:\\A.dat"));
   EXPECT_TRUE(CheckTableSize(10, 10, "C:\\A.dat"));

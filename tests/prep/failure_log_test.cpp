@@ -12,8 +12,7 @@
 namespace kvl::prep {
 namespace {
 
-// Every failure reaches the message, one line each, so that the window can
-// show the first twenty and how many more, and headless every one.
+// Every failure reaches the message, one line each, none left out.
 TEST(FailureLog, ReportsEveryLineAndWhatWasLeftUndone) {
   kvl::testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
@@ -29,8 +28,6 @@ TEST(FailureLog, ReportsEveryLineAndWhatWasLeftUndone) {
   failures.Report(host, "この馬のファイルは書かれていません");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], want + "この馬のファイルは書かれていません");
-  const std::string shown = platform::FirstLines(host.messages[0], 20);
-  EXPECT_TRUE(shown.ends_with("\nほか 6 件")) << shown;
 }
 
 TEST(FailureLog, SaysNothingWithoutFailures) {

@@ -53,6 +53,42 @@ TEST(FileEntry, HoldsItsFilesWhateverTheSpelling) {
   }
 }
 
+// Whether what one step reads may be what another writes, entry against
+// entry, either way round.
+TEST(FileEntry, OverlapsAnEntryNamingAFileOfItsOwn) {
+  constexpr std::string_view kEntryFolderOneSeparator = "c:\\kvlqm7dproject\\umagotosetup";
+  const std::string exFile = std::string(files::kExFolderDoubled) + files::ExFileName("0000000001");
+  struct Case {
+    FileEntry a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {File(files::kHorseList), File(files::kHorseList), true},
+      {File(files::kHorseList), File("c:\\kvlqm7dproject\\\\KETTONUM20200101.DAT"), true},
+      {File(files::kHorseList), File(files::kActiveHorseList), false},
+      {File(files::kSurfaceFiles[2].factorFile), File(files::kJumpFactorFileSecondSpelling), true},
+      // A folder: its files and itself, not its neighbours nor its subfolders.
+      {Folder(files::kExFolder), File(exFile), true},
+      {Folder(files::kHorseEntryFolderDoubled), Folder(files::kHorseEntryFolder), true},
+      {Folder(files::kHorseEntryFolder), File(kEntryFolderOneSeparator), true},
+      {Folder(files::kHorseEntryFolder), Folder(files::kExFolder), false},
+      {Folder(files::kDataFolder), Folder(files::kExFolder), false},
+      {Folder(files::kDataFolder), File(files::kHorseList), true},
+      {Folder(files::kExFolder), File(files::kHorseList), false},
+      // The lists of the typed month: among the data folder's files only.
+      {kTypedMonthSurfaceList, File(files::kSurfaceFiles[0].list), true},
+      {kTypedMonthSurfaceList, File(files::kSurfaceFiles[0].factorFile), false},
+      {kTypedMonthSurfaceList, kTypedMonthSurfaceList, true},
+      {kTypedMonthSurfaceList, Folder(files::kDataFolder), true},
+      {kTypedMonthSurfaceList, Folder(files::kExFolder), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a.path) + " | " + std::string(c.b.path));
+    EXPECT_EQ(Overlaps(c.a, c.b), c.overlap);
+    EXPECT_EQ(Overlaps(c.b, c.a), c.overlap);
+  }
+}
+
 // Two steps whose files lie in a folder that is missing: the binding names
 // it once, after the step or where the step names it before its own list.
 class Folders : public platform::Form {

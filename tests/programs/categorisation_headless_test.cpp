@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "category/category_fixture.h"
+#include "support/lines.h"
 #include "support/program_run.h"
 
 namespace kvl::category {
@@ -36,7 +37,7 @@ TEST(CategorisationHeadless, PrintsTheGridOfEachCategorisationToItsLastCategory)
   const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "category cat-turf cat-jumps");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const auto lines = Lines(r.out);
+  const auto lines = Lines(r.out, "\n");
   ASSERT_EQ(lines.size(), 4u) << r.out;
   const std::string head = "芝IC\t(1)年場回日ト\t(1)n\t(2)頭数馬番\t(2)n\t", tail = "\t(30)前々走馬体重増減\t(30)n";
   EXPECT_TRUE(lines[0].starts_with(head)) << lines[0];

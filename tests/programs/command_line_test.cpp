@@ -1,6 +1,7 @@
-// The three programs' command lines as a script or a newcomer meets them:
-// versions, help, bad options, words with a display, --verbose, the drive
-// folder script and the generator's closing line.
+// The programs' command lines as a script or a newcomer meets them:
+// versions, help, options both ways, bad command lines, words of a form not
+// open, words with a display, --verbose, the drive folder script and the
+// generator's closing line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,12 +48,22 @@ std::string ProjectVersion() {
 TEST(CommandLine, EveryProgramPrintsTheProjectsVersion) {
   const std::string version = ProjectVersion();
   ASSERT_FALSE(version.empty());
-  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen"}) {
+  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen", "kvlfactor"}) {
     const Outcome r = RunCommand(program, {"--version"});
     EXPECT_EQ(r.status, 0) << program;
     EXPECT_EQ(r.out, program + " " + version + "\n");
     EXPECT_EQ(r.err, "") << program;
   }
+}
+
+TEST(CommandLine, EveryProgramAnswersItsHelp) {
+  for (const std::string program : {"kvlfetch", "kvlprep", "kvlgen", "kvlfactor"})
+    for (const std::string help : {"--help", "-h"}) {
+      const Outcome r = RunCommand(program, {help, "--", "--bogus"});
+      EXPECT_EQ(r.status, 0) << program << " " << help;
+      EXPECT_TRUE(r.out.starts_with("usage: " + program + " ")) << program << " " << help << ": " << r.out;
+      EXPECT_EQ(r.err, "") << program << " " << help;
+    }
 }
 
 TEST(CommandLine, TheHelpOffersWhatEachProgramTakesAndReads) {
@@ -73,34 +84,108 @@ TEST(CommandLine, TheHelpOffersWhatEachProgramTakesAndReads) {
   }
 }
 
-TEST(CommandLine, ABadCommandLinePressesNothingAndPointsToTheHelp) {
+// Every program's bad command line: one message, the pointer to the help,
+// status 2, and nothing run: the drive folder is never made, no setting is
+// stored, no delivery written. A display is there: no window opens either.
+TEST(CommandLine, ABadCommandLineRunsNothingAndPointsToTheHelp) {
   TempDir dir;
-  const std::string drive = (dir.path() / "drive").string();
+  const std::string drive = (dir.path() / "drive").string(), gen = (dir.path() / "gen").string();
+  const fs::path delivery = dir.path() / "delivery";
+  fs::create_directories(delivery);
+  const std::string env = "-u QT_QPA_PLATFORM -u KVL_DELIVERY -u WAYLAND_DISPLAY DISPLAY=:kvl-none XDG_CONFIG_HOME=" +
+                          ShellQuote((dir.path() / "config").string());
   struct Case {
     std::string program;
     std::vector<std::string> args;
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {"kvlprep", {"--drive-c", drive, "--bogus", "ra"}},
-      {"kvlprep", {"--drive-c", drive, "--delivery", drive, "ra"}},  // only the download takes a delivery
-      {"kvlprep", {"--drive-c", drive, "ra", "no-such-word"}},
-      {"kvlprep", {"--drive-c"}},
-      {"kvlfetch", {"--drive-c", drive, "--delivery"}},
-      {"kvlfetch", {"--drive-c", drive, "-x"}},
-      {"kvlgen", {(dir.path() / "gen").string(), "--bogus"}},
-      {"kvlgen", {}},
+      {"kvlprep", {"--drive-c=" + drive, "--bogus", "ra"}, "unknown option: --bogus"},
+      {"kvlprep", {"--drive-c", drive, "ra", "--bogus=1"}, "unknown option: --bogus"},
+      {"kvlprep", {"--drive-c", drive, "--delivery", drive, "ra"}, "unknown option: --delivery"},
+      {"kvlprep", {"--drive-c", drive, "ra", "no-such-word"}, "unknown word: no-such-word"},
+      {"kvlprep", {"--drive-c", drive, "--", "-ra"}, "unknown word: -ra"},
+      {"kvlprep", {"--drive-c", drive, "--headless=no", "ra"}, "--headless takes no value"},
+      {"kvlprep", {"ra", "--drive-c"}, "--drive-c needs a folder"},
+      {"kvlfetch", {"--drive-c", drive, "--delivery"}, "--delivery needs a folder"},
+      {"kvlfetch", {"--drive-c", drive, "-x"}, "unknown option: -x"},
+      {"kvlfetch", {"--d", drive}, "ambiguous option: --d (--drive-c, --delivery)"},
+      // The folder is stored by the settings alone: without them it would be dropped unseen.
+      {"kvlfetch", {"--drive-c", drive, "--delivery=" + delivery.string(), "setup"},
+       "--delivery is stored only by the word settings: add settings"},
+      {"kvlfetch", {"--delivery", delivery.string()}, "--delivery is stored only by the word settings: add settings"},
+      {"kvlfetch", {"--drive-c", drive, "--", "--delivery", delivery.string()}, "unknown word: --delivery"},
+      {"kvlfetch", {"--drive-c", drive, "settings", "setup"}, "the word settings needs --delivery DIR, the folder to store"},
+      {"kvlgen", {gen, "--bogus"}, "unknown option: --bogus"},
+      {"kvlgen", {gen, "--seed=x"}, "--seed needs a whole number from 0 up"},
+      {"kvlgen", {gen, "--size"}, "--size needs small or full"},
+      {"kvlgen", {"--", "-a", "-b"}, "one output folder only"},
+      {"kvlgen", {}, "the output folder OUT is missing"},
+      {"kvlfactor", {"--drive-c"}, "--drive-c needs a folder"},
+      {"kvlfactor", {"--drive-c=" + drive, "--bogus"}, "unknown option: --bogus"},
+      {"kvlfactor", {"--list", "Factor01"}, "--list takes no other arguments"},
+      {"kvlfactor", {"--drive-c", drive, "--", "--list"}, "no name given"},
+      {"kvlfactor", {"--drive-c", drive, "2010101234", "NoSuch"}, "unknown name: NoSuch (see --list)"},
   };
   for (const Case& c : cases) {
     std::string shown = c.program;
     for (const std::string& a : c.args) shown += " " + a;
-    const Outcome r = RunCommand(c.program, c.args);
-    EXPECT_EQ(r.status, 2) << shown;
-    EXPECT_EQ(r.out, "") << shown;
-    EXPECT_TRUE(r.err.starts_with(c.program + ": ")) << shown << ": " << r.err;
-    EXPECT_TRUE(r.err.ends_with("; try --help\n")) << shown << ": " << r.err;
+    SCOPED_TRACE(shown);
+    const Outcome r = RunCommand(c.program, c.args, env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.program + ": " + c.message + "\nTry '" + c.program + " --help'.\n");
   }
   EXPECT_FALSE(fs::exists(drive));
-  EXPECT_FALSE(fs::exists(dir.path() / "gen"));
+  EXPECT_FALSE(fs::exists(gen));
+  EXPECT_FALSE(fs::exists(dir.path() / "config"));
+}
+
+// Options before, among and after the words, with "=" or apart; a word of a
+// form that is not open says which word opens it, and the words after it run.
+TEST(CommandLine, OptionsGoAnywhereAndAWordOfAFormNotOpenNamesItsOpener) {
+  TempDir dir;
+  const fs::path drive = dir.path() / "drive", delivery = dir.path() / "delivery";
+  ASSERT_EQ(RunCommand(Source("scripts/new-drive.sh").string(), {drive.string()}).status, 0);
+  fs::create_directories(delivery);
+  const std::string d = drive.string(), env = "-u KVL_DELIVERY XDG_CONFIG_HOME=" +
+                                                 ShellQuote((dir.path() / "config").string()) +
+                                                 " XDG_CACHE_HOME=" + ShellQuote((dir.path() / "cache").string());
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const std::vector<Case> cases = {
+      {"kvlprep", {"--drive-c=" + d, "ra"}, 0, "RA 終わり  0\n", ""},
+      {"kvlprep", {"ra", "--drive-c", d, "ks"}, 0, "RA 終わり  0\nKS(騎手） 終わり  0\n", ""},
+      {"kvlprep", {"--drive-c", d, "calc", "ra"}, 1, "RA 終わり  0\n",
+       "kvlprep: calc is on the expanded-data form: open it first with expd\n"},
+      {"kvlprep", {"--drive-c", d, "Option1", "FormKVLQM7DEXPDSETUP2019.calc"}, 1, "",
+       "kvlprep: Option1 is on the category form: open it first with category\n"
+       "kvlprep: FormKVLQM7DEXPDSETUP2019.calc is on the expanded-data form: open it first with expd\n"},
+      {"kvlfetch", {"--drive-c", d, "cancel"}, 1, "", "kvlfetch: cancel is on the progress form, which no word opens\n"},
+      {"kvlfetch", {"--drive-c=" + d, "--delivery=" + delivery.string(), "settings"}, 0, "", ""},
+      {"kvlfetch", {"--headless", "settings", "--delivery", delivery.string(), "--drive-c", d}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " " + a;
+    SCOPED_TRACE(shown);
+    const Outcome r = RunCommand(c.program, c.args, env);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "config" / "kvl" / "client.conf"), "delivery=" + delivery.string() + "\n");
+
+  // Open, but under the category form: the words look in the form opened last.
+  const Outcome behind = RunCommand("kvlprep", {"--drive-c", d, "expd", "category", "calc"});
+  EXPECT_EQ(behind.status, 1);
+  EXPECT_TRUE(behind.err.ends_with(
+      "\nkvlprep: calc is on the expanded-data form, behind the category form: open it again with expd\n"))
+      << behind.err;
 }
 
 // With a display the window opens only without words: the words of a
@@ -134,7 +219,7 @@ TEST(CommandLine, VerboseNamesEachWordBeforeItRunsAndLeavesTheStatusTextsAlone) 
   // "calc" names a control of a form not open yet: its message, and status 1.
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.out, "RA 終わり  0\nKS(騎手） 終わり  0\n");
-  EXPECT_EQ(plain.err, "kvlprep: no open form has calc\n");
+  EXPECT_EQ(plain.err, "kvlprep: calc is on the expanded-data form: open it first with expd\n");
   EXPECT_EQ(verbose.status, 1);
   EXPECT_EQ(verbose.out, plain.out);
   EXPECT_EQ(verbose.err, "+ ra\n+ ks\n+ calc\n" + plain.err);
@@ -173,7 +258,7 @@ TEST(CommandLine, NewDriveMakesTheDataFolderWithEverySubfolderTheStepsNeed) {
 TEST(CommandLine, TheGeneratorEndsWithOneLineSayingWhatItWrote) {
   TempDir dir;
   const fs::path out = dir.path() / "delivery", outside = dir.path() / "outside";
-  const Outcome r = RunCommand("kvlgen", {out.string(), "--size", "small", "--outside", outside.string()});
+  const Outcome r = RunCommand("kvlgen", {out.string(), "--size=small", "--outside", outside.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

@@ -108,10 +108,10 @@ TEST_F(KvlfetchTest, TheSettingsNameTheDelivery) {
             "--delivery DIR）\nJVOpenエラー。RC=-1\n");
   EXPECT_EQ(none.out, "終了\n");
 
-  // No folder given: as a chooser closed, nothing is set and nothing failed.
+  // No folder given: the command line has no chooser to ask.
   const Outcome missing = Run({"settings"});
-  EXPECT_EQ(missing.status, 0);
-  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "kvlfetch: the word settings needs --delivery DIR, the folder to store\nTry 'kvlfetch --help'.\n");
   EXPECT_FALSE(fs::exists(dir.path() / "config" / "kvl" / "client.conf"));
 
   const std::string se = Delivered(Kind("SE"), 's');

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "expanded/fixture.h"
+#include "support/lines.h"
 #include "support/program_run.h"
 
 namespace kvl::expanded {
@@ -32,13 +33,13 @@ TEST(KvlprepHeadless, OpensTheFormBuildsListsAndShowsAHorse) {
   const Outcome r = kvl::testing::RunKvlprepHeadless(data.dir.path(), "expd calc show List1=0");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = Lines(r.out, "\n");
   ASSERT_EQ(lines.size(), 2u + 129u) << r.out;
   EXPECT_EQ(lines[0], "終わり");
   EXPECT_EQ(lines[1], "終わり");
   EXPECT_EQ(lines[2], "\t前 1走\t前 2走");
-  EXPECT_EQ(lines[3], "レコードスペック\t" + testing::At(testing::Entry(id, race2, "J0001", 2), {0, 2}) + "\t" +
-                          testing::At(testing::Entry(id, race1, "J0001", 1), {0, 2}));
+  EXPECT_EQ(lines[3], "レコードスペック\t" + testing::Text(testing::Entry(id, race2, "J0001", 2), {0, 2}) + "\t" +
+                          testing::Text(testing::Entry(id, race1, "J0001", 1), {0, 2}));
   EXPECT_EQ(lines[2 + 77], "距離(m)\t    \t1600");  // the later run's race is missing
   EXPECT_EQ(lines[2 + 121], "第何子\t01\t01");
   EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + id + "EX.dat").size(), 2u * 1325u);

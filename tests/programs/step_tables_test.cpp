@@ -9,15 +9,17 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <span>
 #include <thread>
 
+#include "app/data_folder_guard.h"
 #include "app/kvlfetch_program.h"
 #include "app/kvlprep_program.h"
 #include "download/kvlf1setup20.h"
 #include "download/kvlf2setup20.h"
 #include "formats/files.h"
-#include "platform/data_lock.h"
+#include "prep/unfinished_steps.h"
 #include "support/fake_host.h"
 #include "support/program_run.h"
 #include "support/scripted_client.h"
@@ -44,12 +46,14 @@ const std::string& CaptionOf(const Control& c) {
   }
 }
 
-// The table names the form and its title, and each control in order with
-// its kind, caption and word; every row that runs a step is bound.
+// The table names the form, its title and what messages call it, and each
+// control in order with its kind, caption and word; every row that runs a
+// step is bound.
 void ExpectTableDescribes(const prep::StepTable& table, const Form& form) {
   SCOPED_TRACE(form.name());
   EXPECT_EQ(table.form, form.name());
   EXPECT_EQ(table.caption, form.caption());
+  EXPECT_TRUE(table.description.starts_with("the ") && table.description.ends_with(" form")) << table.description;
   ASSERT_EQ(table.rows.size(), form.controls().size());
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const prep::StepRow& row = table.rows[i];
@@ -106,6 +110,20 @@ TEST(StepTables, DescribeEveryFormOfBothPrograms) {
   ExpectTableDescribes(*fetch.tables[1], progress);
 }
 
+// A step's line in the record of unfinished steps names it by its program
+// and word: no two steps of a program that write may share one.
+TEST(StepTables, EveryStepThatWritesHasAWordOfItsOwn) {
+  for (const Program& program : {KvlfetchProgram(), KvlprepProgram()}) {
+    std::set<std::string_view> words;
+    for (const prep::StepTable* table : program.tables)
+      for (const prep::StepRow& row : table->rows) {
+        if (row.writes.empty()) continue;
+        EXPECT_FALSE(row.alias.empty()) << program.name << " " << row.control;
+        EXPECT_TRUE(words.insert(prep::StepWord(row)).second) << program.name << " " << prep::StepWord(row);
+      }
+  }
+}
+
 // A host that waits for a modal form as the headless one does: its timers
 // tick until it closes.
 class JobHost : public kvl::testing::FakeHost {
@@ -134,11 +152,13 @@ struct StepRun {
 // drive is asked for meanwhile.
 class Recording : public platform::StepGuard {
  public:
-  Recording(const Program& program, platform::Drive& drive)
-      : program_(program), drive_(drive), lock_(drive, files::kDataLock) {
+  Recording(const Program& program, platform::Host& host, platform::Drive& drive)
+      : program_(program), drive_(drive), guard_(DataFolderGuard(program, host, drive)) {
     drive_.SetRecorder([this](const DosPath& path, platform::Drive::Access access) {
       const std::lock_guard<std::mutex> hold(mutex_);
-      if (DosPath(files::kDataLock).literal == path.literal) return;
+      // The guard's own files.
+      for (std::string_view own : {files::kDataLock, files::kStepRecord, files::kStepRecordNew})
+        if (DosPath(own).literal == path.literal) return;
       if (running_)
         running_->touched.emplace_back(path, access);
       else
@@ -157,10 +177,11 @@ class Recording : public platform::StepGuard {
       const std::lock_guard<std::mutex> hold(mutex_);
       running_ = &runs.back();
     }
-    return lock_.Enter(trigger);
+    return guard_->Enter(trigger);
   }
+  void Abandon() override { guard_->Abandon(); }
   void Leave() override {
-    lock_.Leave();
+    guard_->Leave();
     const std::lock_guard<std::mutex> hold(mutex_);
     running_ = nullptr;
   }
@@ -172,7 +193,7 @@ class Recording : public platform::StepGuard {
  private:
   const Program& program_;
   platform::Drive& drive_;
-  platform::DataFolderSteps lock_;
+  std::unique_ptr<platform::StepGuard> guard_;
   std::mutex mutex_;
   StepRun* running_ = nullptr;
   std::vector<std::string> outside_;
@@ -261,7 +282,7 @@ class MainJob : public ::testing::Test {
     platform::Drive drive(DriveC());
     JobHost host;
     host.chosenFolder = dir.path() / "delivery";
-    Recording guard(program, drive);
+    Recording guard(program, host, drive);
     host.SetStepGuard(&guard);
     std::unique_ptr<Form> start = program.startForm(host, drive);
     for (const char* word : words) {

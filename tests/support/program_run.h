@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,14 +70,6 @@ inline ProgramOutcome RunKvlprepHeadless(const std::filesystem::path& driveC, st
     at = end + 1;
   }
   return RunProgram(BuiltProgram("kvlprep"), args);
-}
-
-// The lines of a program's output, without their line feeds.
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace kvl::testing

@@ -15,6 +15,7 @@
 #include "factors/live_factors.h"
 #include "formats/item_record.h"
 #include "support/fake_host.h"
+#include "support/lines.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
 
@@ -53,7 +54,8 @@ class HorseFolder {
   }
   fs::path Ex() const { return dir.path() / "KVLQM7DPROJECT" / "UMAGOTOEXSETUP"; }
   std::vector<std::string> Args(const std::vector<std::string>& names) const {
-    std::vector<std::string> args = {"--drive-c", dir.path().string(), "2010101234"};
+    // The runs' own folder as "--drive-c=DIR"; the bad command lines give it apart.
+    std::vector<std::string> args = {"--drive-c=" + dir.path().string(), "2010101234"};
     args.insert(args.end(), names.begin(), names.end());
     return args;
   }
@@ -70,7 +72,7 @@ TEST(Kvlfactor, ListsEveryMemberThenTheLiveFactorsWithTheirFactorAndWidth) {
   for (int p = 1; p <= item::kFactorCount; ++p)
     expected.push_back(LiveName(p) + "\t" + std::to_string(p) + "\t" +
                        std::to_string(item::kItemWidths[static_cast<std::size_t>(p - 1)]));
-  EXPECT_EQ(Lines(r.out), expected);
+  EXPECT_EQ(Lines(r.out, "\n"), expected);
   EXPECT_EQ(r.err, "");
 }
 
@@ -133,7 +135,7 @@ TEST(Kvlfactor, EvaluatesEveryDefinitionOnEveryRunAsTheRegistryAndTheLiveTableDo
   // No model and no other inputs: the loading's one message box.
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("QA1SibaTotalData201401N2018.dat"), std::string::npos) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = Lines(r.out, "\n");
   ASSERT_EQ(lines.size(), runs.size()) << r.out;
   Oracle oracle(runs);
   int failed = 0;
@@ -160,7 +162,7 @@ TEST(Kvlfactor, CodesAreUncutWithTheirBlanksAndTheirSeparatorsEscaped) {
                       RunRecord().Set({{ex::kTrackCode, "52"}, {ex::kRaceYear, "2013"}}),
                       RunRecord().Set({{ex::kTrackCode, "1x"}})});
   const Outcome r = RunKvlfactor(folder.Args({"Factor13DayCode", "Factor01MeetingCode", "Factor01MeetingMonth"}));
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = Lines(r.out, "\n");
   ASSERT_EQ(lines.size(), 3u) << r.err;
   const std::vector<std::vector<std::string>> cells = {Cells(lines[0]), Cells(lines[1]), Cells(lines[2])};
   for (const auto& line : cells) ASSERT_EQ(line.size(), 4u);
@@ -195,12 +197,12 @@ TEST(Kvlfactor, BadUsageUnknownNamesAndUnusableIdsEvaluateNothing) {
       {folder.Args({"Factor01", "NoSuchMember"}), "unknown name: NoSuchMember"},
       {folder.Args({"Factor1"}), "unknown name: Factor1"},
       {folder.Args({"Factor31"}), "unknown name: Factor31"},
-      {folder.Args({}), "try --help"},
+      {folder.Args({}), "Try 'kvlfactor --help'."},
       {{"--drive-c", folder.dir.path().string(), "../2010101234", "Factor01"}, "../2010101234"},
       {{"--drive-c", folder.dir.path().string(), "a\\b", "Factor01"}, "a\\b"},
-      {{"--bogus"}, "try --help"},
-      {{"--drive-c"}, "try --help"},
-      {{"--list", "Factor01"}, "try --help"},
+      {{"--bogus"}, "Try 'kvlfactor --help'."},
+      {{"--drive-c"}, "Try 'kvlfactor --help'."},
+      {{"--list", "Factor01"}, "Try 'kvlfactor --help'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);

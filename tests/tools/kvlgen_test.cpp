@@ -18,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/sjis.h"
 #include "records/cut.h"
+#include "records/fields.h"
 #include "records/hs.h"
 #include "records/kinds.h"
 #include "support/program_run.h"
@@ -105,9 +106,7 @@ class Generated : public ::testing::Test {
       out.push_back(std::string_view(bytes).substr(i, static_cast<std::size_t>(length)));
     return out;
   }
-  static std::string_view At(std::string_view record, Field f) {
-    return record.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-  }
+  static std::string_view At(std::string_view record, Field f) { return records::FieldText(record, f); }
 
   static std::unique_ptr<TempDir> dir_;
   static std::vector<std::pair<std::string, std::string>>* files_;

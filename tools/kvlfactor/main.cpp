@@ -1,8 +1,9 @@
 // kvlfactor: evaluates alternative factor definitions and the live factors by
 // name on one horse's expanded file, after the category form's loading, so
 // that an analyst sees what a definition would have given on each run. It
-// takes the data folder's lock like a step of the programs and writes
-// nothing but what the factors' own look-ups create.
+// runs as a step of the programs would (the data folder's lock, refused while
+// a step that writes what it reads is unfinished) and writes nothing but what
+// the factors' own look-ups create.
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "alternatives/registry.h"
+#include "app/data_folder_guard.h"
+#include "app/program.h"
+#include "category/category_form.h"
 #include "category/category_loading.h"
 #include "category/category_state.h"
 #include "factors/factor_context.h"
@@ -19,7 +23,7 @@
 #include "formats/ex_record.h"
 #include "formats/files.h"
 #include "formats/item_record.h"
-#include "platform/data_lock.h"
+#include "platform/command_line.h"
 #include "platform/drive.h"
 #include "platform/forms.h"
 #include "platform/messages.h"
@@ -27,6 +31,7 @@
 #include "platform/signals.h"
 #include "platform/text_file.h"
 #include "prep/step.h"
+#include "prep/step_table.h"
 
 namespace {
 
@@ -39,6 +44,7 @@ namespace item = kvl::formats::item;
 constexpr std::string_view kUsage =
     "usage: kvlfactor [--drive-c DIR] HORSEID NAME...\n"
     "       kvlfactor --list\n"
+    "       kvlfactor --help | --version\n"
     "Evaluates each NAME, an alternative factor definition (see --list) or a live\n"
     "factor Factor01 .. Factor30, on every run of the horse's expanded file in the\n"
     "data folder, after the category form's loading. Each definition is evaluated\n"
@@ -48,7 +54,9 @@ constexpr std::string_view kUsage =
     "- where the definition fails. Message boxes go to standard error.\n"
     "--list prints each definition (name, factor it stands for, field width).\n"
     "--drive-c DIR  the folder standing for drive C: (default $KVL_DRIVE_C, else\n"
-    "               $HOME/kvl/drive_c)\n"
+    "               $HOME/kvl/drive_c), also --drive-c=DIR\n"
+    "Options may come among the other arguments; every argument after -- is\n"
+    "HORSEID or a NAME.\n"
     "Exit status: 0; 1 when a message was written to standard error; 2 for bad\n"
     "usage, an unknown name or a horse id that cannot name a file.\n";
 
@@ -110,10 +118,7 @@ class ErrorHost : public kvl::platform::Host {
   int messages = 0;
 };
 
-int Usage(const std::string& what) {
-  std::cerr << "kvlfactor: " << what << "\ntry --help\n";
-  return 2;
-}
+int Usage(const std::string& what) { return kvl::platform::CommandLineError(std::cerr, "kvlfactor", what); }
 
 int WriteFailed() {
   std::cerr << "kvlfactor: cannot write standard output\n";
@@ -179,55 +184,64 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
   }
 }
 
+// The tool as a program of one step, for the step guard: it reads what the
+// category form's loading reads, the expanded files, the statistics files
+// and the jockeys' ride files.
+kvl::app::Program ToolProgram() {
+  static const std::vector<kvl::prep::FileEntry> reads = [] {
+    const auto loading = kvl::category::FormCATEGORYSETUP2019::Table().loadingReads;
+    std::vector<kvl::prep::FileEntry> all(loading.begin(), loading.end());
+    all.push_back(kvl::prep::Folder(files::kExFolder));
+    all.push_back(kvl::prep::Folder(files::kJockeyRideFolder));
+    for (int k = 0; k < kvl::factors::kStatsFileCount; ++k)
+      all.push_back(kvl::prep::File(kvl::factors::SpecOf(static_cast<kvl::factors::StatsFile>(k)).path));
+    return all;
+  }();
+  static const kvl::prep::StepRow rows[] = {{.control = "", .caption = "kvlfactor", .reads = reads}};
+  static const kvl::prep::StepTable table = {.form = "kvlfactor", .caption = "kvlfactor", .rows = rows};
+  return {.name = "kvlfactor", .clientSettings = {}, .startForm = {}, .tables = {&table}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kvl::platform::IgnoreWriteSignals();
-  std::optional<std::string> driveC;
-  bool list = false;
-  std::vector<std::string> words;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (!options || arg.empty() || arg[0] != '-' || arg == "-") {
-      words.push_back(arg);
-    } else if (arg == "--") {
-      options = false;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << std::flush;
-      return std::cout ? 0 : WriteFailed();
-    } else if (arg == "--list") {
-      list = true;
-    } else if (arg == "--drive-c") {
-      if (i + 1 >= argc) return Usage("--drive-c needs a folder");
-      driveC = argv[++i];
-    } else {
-      return Usage("unknown option: " + arg);
-    }
+  static constexpr kvl::platform::OptionSpec kSpecs[] = {
+      {.name = "drive-c", .value = "a folder"},
+      {.name = "list"},
+      {.name = "help", .letter = 'h'},
+      {.name = "version"},
+  };
+  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(kvl::platform::Arguments(argc, argv), kSpecs);
+  if (!line.error.empty()) return Usage(line.error);
+  if (line.Has("help")) {
+    std::cout << kUsage << std::flush;
+    return std::cout ? 0 : WriteFailed();
   }
-  if (list) return words.empty() ? List() : Usage("--list takes no other arguments");
+  if (line.Has("version")) {
+    std::cout << "kvlfactor " KVL_VERSION "\n" << std::flush;
+    return std::cout ? 0 : WriteFailed();
+  }
+  const std::optional<std::string> driveC = line.Value("drive-c");
+  const std::vector<std::string>& words = line.words;
+  if (line.Has("list")) return words.empty() ? List() : Usage("--list takes no other arguments");
   if (words.size() < 2) return Usage(words.empty() ? "a horse id and at least one name are needed" : "no name given");
 
   const std::string& horseId = words[0];
-  if (!kvl::platform::IsSafeComponent(horseId) || !kvl::platform::IsSafeComponent(files::ExFileName(horseId))) {
-    std::cerr << "kvlfactor: " << kvl::platform::UnusableName(horseId) << '\n';
-    return 2;
-  }
+  if (!kvl::platform::IsSafeComponent(horseId) || !kvl::platform::IsSafeComponent(files::ExFileName(horseId)))
+    return Usage(kvl::platform::UnusableName(horseId));
   std::vector<Definition> definitions;
   for (std::size_t i = 1; i < words.size(); ++i) {
     auto definition = Find(words[i]);
-    if (!definition) {
-      std::cerr << "kvlfactor: unknown name: " << kvl::platform::DisplayName(words[i]) << " (see --list)\n";
-      return 2;
-    }
+    if (!definition) return Usage("unknown name: " + kvl::platform::DisplayName(words[i]) + " (see --list)");
     definitions.push_back(std::move(*definition));
   }
 
   kvl::platform::Drive drive(kvl::platform::Drive::DefaultDriveC(driveC));
   ErrorHost host;
-  kvl::platform::DataFolderSteps steps(drive, files::kDataLock);
-  host.SetStepGuard(&steps);
-  // A run of the tool, not a form's control.
+  const kvl::app::Program tool = ToolProgram();
+  const std::unique_ptr<kvl::platform::StepGuard> guard = kvl::app::DataFolderGuard(tool, host, drive);
+  host.SetStepGuard(guard.get());
   host.RunStep({"kvlfactor", ""}, "kvlfactor", [&] { Evaluate(drive, host, horseId, definitions); });
   if (!std::cout.flush()) {
     WriteFailed();

@@ -3,33 +3,29 @@
 // it and the inputs prepared outside the system.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "kvlgen/delivery.h"
 #include "kvlgen/options.h"
 #include "kvlgen/writers.h"
+#include "platform/command_line.h"
 #include "platform/signals.h"
 
 int main(int argc, char** argv) {
   using namespace kvlgen;
   kvl::platform::IgnoreWriteSignals();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::puts("kvlgen " KVL_VERSION);
-      return 0;
-    }
+  const Parsed parsed = ParseOptions(kvl::platform::Arguments(argc, argv));
+  if (parsed.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
-  const Parsed parsed = ParseOptions(args);
-  if (!parsed.options) {
-    std::fprintf(stderr, "kvlgen: %s; try --help\n", parsed.error.c_str());
-    return 2;
+  if (parsed.version) {
+    std::puts("kvlgen " KVL_VERSION);
+    return 0;
   }
+  if (!parsed.options) return kvl::platform::CommandLineError(std::cerr, "kvlgen", parsed.error);
   const Options& o = *parsed.options;
   for (const std::string& dir : {o.out, o.expectDir, o.outsideDir}) {
     if (dir.empty()) continue;

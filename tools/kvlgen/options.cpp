@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/command_line.h"
+
 namespace kvlgen {
 
 Counts FullCounts() {
@@ -80,46 +82,36 @@ bool ParseFraction(const std::string& text, double& fraction) {
   return fraction > 0.0 && fraction <= 1.0;
 }
 
-}  // namespace
-
-Parsed ParseOptions(const std::vector<std::string>& args) {
+// The options' values and the one output folder.
+Parsed Check(const kvl::platform::CommandLine& line) {
+  auto fail = [](std::string error) {
+    Parsed failed;
+    failed.error = std::move(error);
+    return failed;
+  };
   Options o;
   std::optional<std::string> size;
   std::optional<double> scale;
-  bool haveOut = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--seed") {
-      if (!value(v) || !ParseSeed(v, o.seed)) return {std::nullopt, "--seed needs a whole number from 0 up"};
-    } else if (a == "--size") {
-      if (!value(v) || (v != "small" && v != "full")) return {std::nullopt, "--size is small or full"};
-      if (size || scale) return {std::nullopt, "give one of --size and --scale, once"};
+  for (const auto& [name, v] : line.options) {
+    if (name == "seed") {
+      if (!ParseSeed(v, o.seed)) return fail("--seed needs a whole number from 0 up");
+    } else if (name == "size") {
+      if (v != "small" && v != "full") return fail("--size is small or full");
+      if (size || scale) return fail("give one of --size and --scale, once");
       size = v;
-    } else if (a == "--scale") {
+    } else if (name == "scale") {
       double f = 0;
-      if (!value(v) || !ParseFraction(v, f)) return {std::nullopt, "--scale needs a decimal fraction F, 0 < F <= 1"};
-      if (size || scale) return {std::nullopt, "give one of --size and --scale, once"};
+      if (!ParseFraction(v, f)) return fail("--scale needs a decimal fraction F, 0 < F <= 1");
+      if (size || scale) return fail("give one of --size and --scale, once");
       scale = f;
-    } else if (a == "--expect") {
-      if (!value(o.expectDir) || o.expectDir.empty()) return {std::nullopt, "--expect needs a folder"};
-    } else if (a == "--outside") {
-      if (!value(o.outsideDir) || o.outsideDir.empty()) return {std::nullopt, "--outside needs a folder"};
-    } else if (!a.empty() && a[0] == '-') {
-      return {std::nullopt, "unknown option " + a};
-    } else if (!haveOut && !a.empty()) {
-      o.out = a;
-      haveOut = true;
-    } else {
-      return {std::nullopt, "one output folder only"};
+    } else if (name == "expect" || name == "outside") {
+      if (v.empty()) return fail("--" + std::string(name) + " needs a folder");
+      (name == "expect" ? o.expectDir : o.outsideDir) = v;
     }
   }
-  if (!haveOut) return {std::nullopt, "the output folder OUT is missing"};
+  if (line.words.size() > 1) return fail("one output folder only");
+  if (line.words.empty() || line.words[0].empty()) return fail("the output folder OUT is missing");
+  o.out = line.words[0];
   if (scale) {
     o.counts = ScaledCounts(*scale);
   } else if (size == "full") {
@@ -127,7 +119,35 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
   } else {
     o.counts = SmallCounts();
   }
-  return {o, ""};
+  Parsed parsed;
+  parsed.options = o;
+  return parsed;
+}
+
+}  // namespace
+
+Parsed ParseOptions(const std::vector<std::string>& args) {
+  static constexpr kvl::platform::OptionSpec kSpecs[] = {
+      {.name = "seed", .value = "a whole number from 0 up"},
+      {.name = "size", .value = "small or full"},
+      {.name = "scale", .value = "a decimal fraction F, 0 < F <= 1"},
+      {.name = "expect", .value = "a folder"},
+      {.name = "outside", .value = "a folder"},
+      {.name = "help", .letter = 'h'},
+      {.name = "version"},
+  };
+  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(args, kSpecs);
+  Parsed parsed;
+  if (!line.error.empty()) {
+    parsed.error = line.error;
+  } else if (line.Has("help")) {
+    parsed.help = true;
+  } else if (line.Has("version")) {
+    parsed.version = true;
+  } else {
+    parsed = Check(line);
+  }
+  return parsed;
 }
 
 }  // namespace kvlgen

@@ -37,10 +37,13 @@ struct Options {
 };
 
 // The options of `kvlgen OUT [--seed N] [--size small|full | --scale F]
-// [--expect DIR] [--outside DIR]`, or a message that says what is wrong.
+// [--expect DIR] [--outside DIR]`, or a message that says what is wrong, or
+// a request for the help or the version (then nothing else is looked at).
 struct Parsed {
   std::optional<Options> options;
   std::string error;
+  bool help = false;
+  bool version = false;
 };
 Parsed ParseOptions(const std::vector<std::string>& args);
 
@@ -56,6 +59,8 @@ inline constexpr const char* kUsage =
     "                 (RAOPTION1NNEW.dat, UMOPTION1NNEW.dat, KSOPTION1NNEW.dat, HNOPTION1NNEW.dat,\n"
     "                 HSOPTION1NLONG.dat), and the category model of the three surfaces in\n"
     "                 DIR/OPTION1N: give it the data folder, DRIVE/KVLQM7DPROJECT\n"
+    "Options come before or after OUT, as --OPTION VALUE or --OPTION=VALUE; an argument after --\n"
+    "is OUT.\n"
     "Ends with one line on standard output saying what it wrote. Exit status: 0 done, 1 a file\n"
     "could not be written, 2 a bad command line.\n";
 

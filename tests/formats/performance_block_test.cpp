@@ -1,4 +1,3 @@
-#include "conversion/summary_texts.h"
 #include "formats/performance_block.h"
 
 #include <gtest/gtest.h>
@@ -6,23 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "platform/text_file.h"
 #include "records/um.h"
+#include "support/lines.h"
+#include "support/record_builder.h"
 
-namespace kvl::conversion {
-
-using formats::AppendPerformanceBlock;
-using formats::AppendPerformanceTotals;
-using formats::PerformanceValues;
-using formats::ReadPerformanceBlock;
-using formats::ReadPerformanceTotals;
-using formats::kCentralGroup;
+namespace kvl::formats {
 namespace {
 
 namespace um = records::um;
-using testing::Digits;
-using testing::RecordBuilder;
+using kvl::testing::Digits;
+using kvl::testing::Lines;
+using kvl::testing::RecordBuilder;
 
 // Member i of a set of placing counts: six 3-digit counts one after another.
 records::Field Count(records::Field element, int i) { return {element.offset + 3 * i, 3}; }
@@ -44,16 +38,6 @@ RecordBuilder NumberedHorse() {
   r.Set(um::kFlatEarnedPrizeTotal, "000022222");
   r.Set(um::kJumpEarnedPrizeTotal, "000000000");
   return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 TEST(PerformanceBlock, WritesTheFieldTextsInTheirOrder) {
@@ -130,6 +114,37 @@ TEST(PerformanceBlock, ShortFileLeavesTheUnreadValues) {
   EXPECT_EQ(values(174), 7);
 }
 
+// 174 quoted values, value m the given text and the others "0".
+std::string BlockWith(int m, const std::string& text) {
+  std::string file;
+  for (int k = 1; k <= kPerformanceValueCount; ++k) file += "\"" + (k == m ? text : "0") + "\"\r\n";
+  return file;
+}
+
+// A text of a block file is the rounded value of its leading number; one
+// that does not round into 32 bits keeps what the value held.
+TEST(PerformanceBlock, ReadsTheRoundedLeadingNumberOfEachText) {
+  constexpr std::int64_t kHeld = -5;
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {
+      {"007", 7},           {"2.5", 2},   {"3.5", 4},           {"-12", -12},          {" 1 2", 12},
+      {"12x", 12},          {"abc", 0},   {"", 0},              {"1e3", 1},            {"999999999", 999999999},
+      {"2147483647", 2147483647},         {"2147483648", kHeld}, {"-2147483649", kHeld}, {"99999999999", kHeld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (int m : {1, 100, kPerformanceValueCount}) {
+      PerformanceValues values;
+      values(m) = kHeld;
+      platform::ValueReader in(BlockWith(m, c.text));
+      ASSERT_TRUE(ReadPerformanceBlock(in, values));
+      EXPECT_EQ(values(m), c.value) << "value " << m;
+    }
+  }
+}
+
 // Three offspring with the largest nine-digit prize: the sums pass 32 bits
 // and are written whole; the encodings show their last digits.
 TEST(PerformanceTotals, ColumnSumsOfManyBlocksAreWholeAndReadBack) {
@@ -170,23 +185,28 @@ TEST(PerformanceTotals, NegativeNumbersAndExtraLines) {
   EXPECT_EQ(back, values);
 }
 
-TEST(PerformanceValues, DerivedTextsOfAGroup) {
-  PerformanceValues v;
-  // All races: 3 wins, 2 seconds, 2 thirds in 10 starts.
-  const int a = formats::kAllRacesGroup;
-  v(a) = 3, v(a + 1) = 2, v(a + 2) = 2, v(a + 5) = 3;
-  EXPECT_EQ(Top3Rate(v, a), "069999");
-  EXPECT_EQ(Top2Rate(v, a), "050000");
-  EXPECT_EQ(Starts(v, a), "000010");
-  // A group without starts.
-  EXPECT_EQ(Top3Rate(v, kCentralGroup), "000000");
-  EXPECT_EQ(Top2Rate(v, kCentralGroup), "000000");
-  EXPECT_EQ(Starts(v, kCentralGroup), "000000");
-  EXPECT_EQ(RunningStyleOf(v), "0000");
-  v(151) = 1, v(153) = 3;
-  EXPECT_EQ(RunningStyleOf(v), "1300");
-  EXPECT_EQ(formats::kJumpGroup, 37);
-  EXPECT_EQ(formats::GroupStart(24), 145);
+// A totals file's whole numbers are read as they stand, of any size; other
+// texts by their rounded value, and one past 64 bits keeps what was held.
+TEST(PerformanceTotals, ReadsWholeNumbersAndRoundsTheOthers) {
+  constexpr std::int64_t kHeld = -5;
+  const struct {
+    const char* text;
+    std::int64_t value;
+  } cases[] = {
+      {"12", 12}, {"-3", -3}, {"9000000000", 9000000000LL}, {"9223372036854775807", 9223372036854775807LL},
+      {"2.5", 2}, {"3.5", 4}, {"1e3", 1}, {"abc", 0},
+      {"99999999999999999999", kHeld}, {"-99999999999999999999", kHeld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PerformanceValues values;
+    values(2) = kHeld;
+    platform::ValueReader in(std::string("1\r\n") + c.text + "\r\n3\r\n");
+    EXPECT_EQ(ReadPerformanceTotals(in, values), 3);
+    EXPECT_EQ(values(1), 1);
+    EXPECT_EQ(values(2), c.value);
+    EXPECT_EQ(values(3), 3);
+  }
 }
 
 // The statistics take each block's values without reading the file back:
@@ -207,8 +227,15 @@ TEST(PerformanceBlock, ValuesOfARecordAreWhatTheFileReadsBackAs) {
   platform::ValueReader in(block);
   PerformanceValues read;
   ASSERT_TRUE(ReadPerformanceBlock(in, read));
-  EXPECT_EQ(formats::PerformanceValuesOf(r.bytes()), read);
+  EXPECT_EQ(PerformanceValuesOf(r.bytes()), read);
+  // The steps' single pass writes the same bytes and takes the same values.
+  std::string again;
+  PerformanceValues taken;
+  AppendPerformanceBlock(r.bytes(), again, taken);
+  EXPECT_EQ(again, block);
+  EXPECT_EQ(taken, read);
+  EXPECT_EQ(PerformanceBlockBytes(r.bytes()), block.size());
 }
 
 }  // namespace
-}  // namespace kvl::conversion
+}  // namespace kvl::formats

@@ -1,0 +1,147 @@
+#include "formats/female_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_file.h"
+#include "records/hn.h"
+#include "support/field_text.h"
+#include "support/lines.h"
+#include "support/record_builder.h"
+
+namespace kvl::formats {
+namespace {
+
+namespace hn = records::hn;
+using kvl::testing::Digits;
+using kvl::testing::Lines;
+using kvl::testing::Padded;
+using kvl::testing::RecordBuilder;
+
+// A mare's breeding-horse record: her number, name and dam; the other texts fixed.
+std::string Mare(std::string_view number, std::string_view name, std::string_view dam) {
+  return RecordBuilder(hn::kLength)
+      .Set(hn::kBreedingNumber, number)
+      .Set(hn::kHorseName, name)
+      .Set(hn::kBirthYear, "2001")
+      .Set(hn::kBirthplace, "Hokkaido")
+      .Set(hn::kSireBreedingNumber, "90000001")
+      .Set(hn::kDamBreedingNumber, dam);
+}
+
+void Fill(FemaleLines& table, const std::vector<std::string>& mares) {
+  table.Clear();
+  for (const std::string& m : mares) table.AddMare(m);
+  table.Walk();
+}
+
+std::string Block(const FemaleLines& table, int row) {
+  std::string block;
+  table.AppendBlock(row, block);
+  return block;
+}
+
+// Generations 0 to 12 of a row by their breeding numbers.
+std::vector<std::string> Numbers(const FemaleLines& table, int row) {
+  std::vector<std::string> numbers;
+  for (int g = 0; g < FemaleLines::kGenerations; ++g) numbers.emplace_back(table.Text(row, g, 0));
+  return numbers;
+}
+
+// `found` numbers, then empty texts to generation 12.
+std::vector<std::string> Line(std::vector<std::string> found) {
+  found.resize(FemaleLines::kGenerations);
+  return found;
+}
+
+std::string Chain(int i) { return "400000" + Digits(i, 2); }
+
+TEST(FemaleLines, ABlockIsThirteenLinesOfSixQuotedTextsAndReadsBackAsTheTexts) {
+  FemaleLines table;
+  Fill(table, {Mare("10000001", "Ab\"cd", "10000002"), Mare("10000002", "B", "10000003")});
+  ASSERT_EQ(table.MareCount(), 2);
+  const std::string own = "\",\"2001\",\"" + Padded("Hokkaido", 20) + "\",\"90000001\",\"";
+  std::string expected = "\"10000001\",\"" + Padded("Ab cd", 36) + own + "10000002\"\r\n" +
+                         "\"10000002\",\"" + Padded("B", 36) + own + "10000003\"\r\n" +
+                         "\"10000003\",\"\",\"\",\"\",\"\",\"\"\r\n";
+  for (int g = 3; g < FemaleLines::kGenerations; ++g) expected += "\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+  EXPECT_EQ(Block(table, 1), expected);
+
+  // Read back value by value: each text as Text gives it, the quote that
+  // the format cannot hold as a blank.
+  platform::ValueReader in(Block(table, 1) + Block(table, 2));
+  for (int row = 1; row <= 2; ++row)
+    for (int g = 0; g < FemaleLines::kGenerations; ++g)
+      for (int f = 0; f < FemaleLines::kFields; ++f) {
+        std::string text(table.Text(row, g, f));
+        for (char& c : text)
+          if (c == '"') c = ' ';
+        EXPECT_EQ(in.Next(), text) << "row " << row << " generation " << g << " field " << f;
+      }
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(FemaleLines, EachMaresLineEndsAtTheFirstDamNotFoundOrAfterElevenLookups) {
+  std::vector<std::string> chain;  // 14 mares, each the dam of the one before
+  for (int i = 0; i < 14; ++i) chain.push_back(Mare(Chain(i), "M" + Digits(i, 2), Chain(i + 1)));
+  std::vector<std::string> chainNumbers;
+  for (int i = 0; i <= 12; ++i) chainNumbers.push_back(Chain(i));
+  const struct {
+    const char* what;
+    std::vector<std::string> mares;
+    std::vector<std::string> numbers;  // of row 1
+  } cases[] = {
+      {"a dam without a row", {Mare("1", "A", "2"), Mare("2", "B", "3")}, Line({"1", "2", "3"})},
+      // The twelfth dam has a row of her own, yet is known by her number alone.
+      {"a line longer than thirteen generations", chain, chainNumbers},
+      {"dams leading back to a row already visited",
+       {Mare("70000001", "C1", "70000002"), Mare("70000002", "C2", "70000001")},
+       {"70000001", "70000002", "70000001", "70000002", "70000001", "70000002", "70000001", "70000002", "70000001",
+        "70000002", "70000001", "70000002", "70000001"}},
+      {"a number two rows hold: the first row",
+       {Mare("1", "Z", "50000000"), Mare("50000000", "X", "60000001"), Mare("50000000", "Y", "60000002")},
+       Line({"1", "50000000", "60000001"})},
+      {"a dam of blanks is looked up as a number", {Mare("1", "Z", "        ")}, Line({"1", "        "})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FemaleLines table;
+    Fill(table, c.mares);
+    const std::vector<std::string> numbers = Numbers(table, 1);
+    // Breeding numbers are eight wide; the short ones here are padded.
+    std::vector<std::string> expected;
+    for (const std::string& n : c.numbers) expected.push_back(n.empty() ? n : Padded(n, 8));
+    EXPECT_EQ(numbers, expected);
+    // Only the generations found have their other texts.
+    const auto block = Lines(Block(table, 1));
+    ASSERT_EQ(block.size(), 13u);
+    for (std::size_t g = 0; g < block.size(); ++g) {
+      if (table.Text(1, static_cast<int>(g), 1).empty()) {
+        EXPECT_EQ(block[g], "\"" + expected[g] + R"(","","","","","")") << "generation " << g;
+      }
+    }
+  }
+  FemaleLines table;
+  Fill(table, chain);
+  EXPECT_EQ(table.Text(1, 11, 1), Padded("M11", 36));
+  EXPECT_EQ(table.Text(1, 12, 1), "");
+}
+
+// The form keeps its table from one press to the next.
+TEST(FemaleLines, AfterClearTheBlocksAreThoseOfTheNewMares) {
+  FemaleLines table;
+  Fill(table, {Mare("10000001", "A", "10000002"), Mare("10000002", "B", "10000003")});
+  const std::string first = Block(table, 1);
+  Fill(table, {Mare("20000001", "D", "20000002"), Mare("20000002", "E", "20000003")});
+  ASSERT_EQ(table.MareCount(), 2);
+  const std::string second = Block(table, 1);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second.substr(0, 12), "\"20000001\",\"");
+  EXPECT_EQ(Lines(second)[2], R"("20000003","","","","","")");
+}
+
+}  // namespace
+}  // namespace kvl::formats
