@@ -187,11 +187,12 @@ steps_files() {
 }
 
 # steps_trace_side SIDE: the untimed pass: a fresh drive, every step of the
-# table in order under strace, each one's reads, calls, writes and rules
-# kept as $steps_traces/KEY.{reads,calls,wrote,rules,log}, and as KEY.kept
-# the files it changed that were there before it; then the category form
-# opened alone (KEY category_form); the drive is removed after. A step that
-# read a file it also wrote is marked KEY.once: it is never run again.
+# table in order under strace, each one's reads (those still there after
+# it), calls, writes and rules kept as $steps_traces/KEY.{reads,calls,wrote,
+# rules,log}, and as KEY.kept the files it changed that were there before
+# it; then the category form opened alone (KEY category_form); the drive is
+# removed after. A step that read a file it also wrote is marked KEY.once:
+# it is never run again.
 steps_trace_side() {
   local side=$1 line drive dir=$steps_traces
   rm -rf "$dir"
@@ -206,6 +207,11 @@ steps_trace_side() {
     steps_mark
     bench_trace "$drive" "$dir/$steps_key" "$BENCH_BIN/kvlprep" --headless --drive-c "$drive" "${steps_words[@]}" || true
     steps_changed "$drive" "$dir/$steps_key.changed"
+    # What the step read and then removed (its own record of a step under
+    # way) cannot be read again by a reference.
+    (cd "$drive" && tr '\n' '\0' <"$dir/$steps_key.reads" | xargs -0 -r ls -d -- 2>/dev/null | LC_ALL=C sort) \
+      >"$dir/reads" || true
+    mv "$dir/reads" "$dir/$steps_key.reads"
     cut -d' ' -f3 "$dir/$steps_key.changed" >"$dir/$steps_key.wrote"
     LC_ALL=C comm -12 "$dir/before" "$dir/$steps_key.wrote" >"$dir/$steps_key.kept"
     steps_learn "$dir/$steps_key.reads" "$drive" "$dir/$steps_key.changed" "$dir/$steps_key.rules"
