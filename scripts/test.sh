@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the folder order, builds and runs every test. With CI=true warnings
 # are errors, the tests run again in a Release build and under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets run
-# for 30 seconds (scripts/fuzz.sh).
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets run for
+# 30 seconds (scripts/fuzz.sh), and the tests but the window's run under
+# ThreadSanitizer.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -34,5 +35,13 @@ if [ "$ci" = true ]; then
   run_suite "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DKVL_SANITIZE=ON
   # The fuzz targets, side by side, for a short while each.
   "$top/scripts/fuzz.sh" 30
+fi
+
+# ThreadSanitizer over the steps' pools and the drive their threads share:
+# every test but the window's (Qt is not instrumented), its own build.
+if [ "$ci" = true ]; then
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  run_suite "$build/thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVL_WITH_QT=OFF \
+    -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 fi
 echo "all tests passed"

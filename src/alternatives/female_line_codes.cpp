@@ -23,8 +23,10 @@ std::string FindFemaleLineEntry(const FactorContext& context) {
   const std::string_view key = context.Ex(ex::BlockBreedingNumber(5));
   std::string result;
   if (context.femaleLines != nullptr) {
-    for (const factors::FemaleLineBlock& block : *context.femaleLines) {
-      if (block[0][kBreedingNumberText] != key) continue;
+    const formats::FemaleLineFile& table = *context.femaleLines;
+    for (std::size_t b = 0; b < table.size(); ++b) {
+      if (table.Mare(b) != key) continue;
+      const formats::FemaleLineBlock block = table.Block(b);
       for (std::size_t g = 1; g < block.size(); ++g) {
         if (block[g][kNameText].empty()) {
           result = block[g][kBreedingNumberText];

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "category/category_index.h"
@@ -93,54 +91,40 @@ void DiscoverFactor(std::string_view file, std::int64_t n, int p, CategoryTables
   t.CatTotal[pi] = static_cast<std::int32_t>(values.size());
 }
 
-// The factors are independent of each other: a few at once.
-void Discover(std::string_view file, std::int64_t n, CategoryTables& t, Discovery& d) {
-  std::atomic<int> next = 1;
-  std::array<std::exception_ptr, catfiles::kFactors + 1> failed;
-  auto work = [&] {
-    for (int p; (p = next.fetch_add(1)) <= catfiles::kFactors;) {
-      // What fails (memory) is passed on to the step's caller, never ends the program.
-      try {
-        DiscoverFactor(file, n, p, t, d);
-      } catch (...) {
-        failed[static_cast<std::size_t>(p)] = std::current_exception();
-      }
-    }
-  };
-  {
-    const unsigned helpers = n < 10000 ? 0 : std::min(7u, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-    work();
-  }
-  for (const auto& e : failed)
-    if (e) std::rethrow_exception(e);
+// Runs `work` for each factor 1 .. 30: the factors are independent of each
+// other, side by side on the pool.
+void ForEachFactor(prep::TaskPool& pool, const std::function<void(int p)>& work) {
+  pool.ForEachEntity(prep::EntityWork<int>{.prepare =
+                                               [](std::size_t i, int& p) {
+                                                 p = static_cast<int>(i) + 1;
+                                                 return p <= catfiles::kFactors;
+                                               },
+                                           .work = [&work](int& p) { work(p); },
+                                           .finish = [](std::size_t, int&) { return true; }});
 }
 
 // Through working arrays of indexes 0 .. workingHigh, as the sort is given
 // them: a range beyond them is left as it is.
-void Sort(CategoryTables& t, std::int32_t workingHigh) {
+void SortFactor(CategoryTables& t, int p, std::int32_t workingHigh) {
   const auto size = static_cast<std::size_t>(workingHigh) + 1;
-  for (int p = 1; p <= catfiles::kFactors; ++p) {
-    const auto pi = static_cast<std::size_t>(p);
-    auto& values = t.CatValue[pi];
-    auto& counts = t.CatCount[pi];
-    const std::int32_t total = t.Total(p);
-    const std::size_t copied = std::min(static_cast<std::size_t>(total), size - 1);
-    std::vector<std::string> valueArray(size);
-    std::vector<std::int32_t> countArray(size);
-    for (std::size_t k = 1; k <= copied; ++k) {
-      valueArray[k] = std::move(values[k - 1]);
-      countArray[k] = counts[k - 1];
-    }
-    if (SortedByValue(p))
-      prep::QuickSortAscending(valueArray, countArray, 1, total);
-    else
-      prep::QuickSortDescending(countArray, valueArray, 1, total);
-    for (std::size_t k = 1; k <= copied; ++k) {
-      values[k - 1] = std::move(valueArray[k]);
-      counts[k - 1] = countArray[k];
-    }
+  const auto pi = static_cast<std::size_t>(p);
+  auto& values = t.CatValue[pi];
+  auto& counts = t.CatCount[pi];
+  const std::int32_t total = t.Total(p);
+  const std::size_t copied = std::min(static_cast<std::size_t>(total), size - 1);
+  std::vector<std::string> valueArray(size);
+  std::vector<std::int32_t> countArray(size);
+  for (std::size_t k = 1; k <= copied; ++k) {
+    valueArray[k] = std::move(values[k - 1]);
+    countArray[k] = counts[k - 1];
+  }
+  if (SortedByValue(p))
+    prep::QuickSortAscending(valueArray, countArray, 1, total);
+  else
+    prep::QuickSortDescending(countArray, valueArray, 1, total);
+  for (std::size_t k = 1; k <= copied; ++k) {
+    values[k - 1] = std::move(valueArray[k]);
+    counts[k - 1] = countArray[k];
   }
 }
 
@@ -189,8 +173,9 @@ class OutputFile {
   std::string pending_;
 };
 
-void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std::string_view file, std::int64_t n,
-                CategoryTables& t, const Discovery& d, prep::FailureLog& failures) {
+void WriteFiles(prep::TaskPool& pool, platform::Drive& drive, const files::CategoryFileSet& names,
+                std::string_view file, std::int64_t n, CategoryTables& t, const Discovery& d,
+                prep::FailureLog& failures) {
   {
     OutputFile list(drive, names.categories, failures);
     for (int p = 1; p <= catfiles::kFactors; ++p)
@@ -223,20 +208,49 @@ void WriteFiles(platform::Drive& drive, const files::CategoryFileSet& names, std
   // A target that is not a number repeats the one written on the line before.
   std::array<std::string, 3> target = {"0", "0", "0"};
   const CategoryIndex index(t, d.values);
-  std::string indexes;
-  for (std::int64_t r = 1; r <= n; ++r) {
-    const std::string_view record = RecordAt(file, r);
-    IndexItemCategories(index, d.slots, r, t.CatIdx);
-    indexes.clear();
-    catfiles::AppendRegressionIndexes(indexes, t.CatIdx);
-    for (std::size_t i = 0; i < 3; ++i) {
-      const records::Field f = kTargets[i];
-      if (auto text = catfiles::TargetSpeedText(records::FieldText(record, f)))
-        target[i] = std::move(*text);
-      catfiles::AppendRegressionLine(regression[i].pending(), target[i], indexes);
-      regression[i].MaybeFlush();
-    }
-  }
+  // The indexes of a run of records are worked out beside those of other
+  // runs; the lines, whose targets carry from one to the next, are written
+  // in record order.
+  struct Run {
+    std::int64_t first = 0, last = 0;
+    std::string indexes;
+    std::vector<std::size_t> ends;  // each record's end in `indexes`
+    std::array<std::int16_t, catfiles::kFactors> lastIndexes{};
+  };
+  constexpr std::int64_t kRecordsPerRun = 1024;
+  pool.ForEachEntity(prep::EntityWork<Run>{
+      .prepare =
+          [&](std::size_t i, Run& run) {
+            run.first = static_cast<std::int64_t>(i) * kRecordsPerRun + 1;
+            run.last = std::min(n, run.first + kRecordsPerRun - 1);
+            return run.first <= n;
+          },
+      .work =
+          [&](Run& run) {
+            for (std::int64_t r = run.first; r <= run.last; ++r) {
+              IndexItemCategories(index, d.slots, r, run.lastIndexes);
+              catfiles::AppendRegressionIndexes(run.indexes, run.lastIndexes);
+              run.ends.push_back(run.indexes.size());
+            }
+          },
+      .finish =
+          [&](std::size_t, Run& run) {
+            std::size_t from = 0;
+            for (std::int64_t r = run.first; r <= run.last; ++r) {
+              const std::string_view record = RecordAt(file, r);
+              const std::size_t to = run.ends[static_cast<std::size_t>(r - run.first)];
+              const std::string_view indexes = std::string_view(run.indexes).substr(from, to - from);
+              from = to;
+              for (std::size_t i = 0; i < 3; ++i) {
+                if (auto text = catfiles::TargetSpeedText(records::FieldText(record, kTargets[i])))
+                  target[i] = std::move(*text);
+                catfiles::AppendRegressionLine(regression[i].pending(), target[i], indexes);
+                regression[i].MaybeFlush();
+              }
+            }
+            t.CatIdx = run.lastIndexes;
+            return true;
+          }});
   for (OutputFile& f : regression) f.Close();
 }
 
@@ -274,11 +288,12 @@ void RunCategorisation(prep::StepContext& context, CategoryState& state, formats
   const std::int64_t n = static_cast<std::int64_t>(file->size() / kRecordLength);
 
   Discovery d;
-  Discover(*file, n, t, d);
-  Sort(t, RowOf(surface).workingHigh);
+  prep::TaskPool& pool = context.pool();
+  ForEachFactor(pool, [&](int p) { DiscoverFactor(*file, n, p, t, d); });
+  ForEachFactor(pool, [&](int p) { SortFactor(t, p, RowOf(surface).workingHigh); });
 
   prep::FailureLog failures(drive);
-  WriteFiles(drive, names.categorised, *file, n, t, d, failures);
+  WriteFiles(pool, drive, names.categorised, *file, n, t, d, failures);
   if (n > 0) {
     const std::string_view last = RecordAt(*file, n);
     std::copy(last.begin(), last.end(), state.context.ItemRec.begin());

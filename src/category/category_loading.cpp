@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/category_files.h"
+#include "formats/female_line.h"
 #include "formats/files.h"
 #include "formats/id_list.h"
 #include "platform/messages.h"
@@ -31,6 +32,10 @@ class Unreadable {
   void Note(std::string_view file, const std::string& why) {
     lines_.push_back(platform::ReadFailed(DosPath(file).Spelling(), why));
   }
+  void Take(Unreadable& other) {
+    for (std::string& line : other.lines_) lines_.push_back(std::move(line));
+    other.lines_.clear();
+  }
   void Report(platform::Host& host) const {
     if (lines_.empty()) return;
     std::string text = "読めないファイルがあります。その表なしで開きます:";
@@ -50,23 +55,6 @@ Result<std::vector<std::array<std::string, 2>>> ReadStatusList(ValueReader& in) 
     rows.push_back({std::move(*id), std::move(*status)});
   }
   return rows;
-}
-
-// Whole blocks of 13 generations of six values; the end is looked for only
-// before a block.
-Result<std::vector<factors::FemaleLineBlock>> ReadFemaleLines(ValueReader& in) {
-  std::vector<factors::FemaleLineBlock> blocks;
-  while (!in.AtEnd()) {
-    factors::FemaleLineBlock block;
-    for (auto& generation : block)
-      for (std::string& field : generation) {
-        auto v = in.Next();
-        if (!v) return Status::Fail("ブロックの途中で終わっています（" + std::to_string(blocks.size() + 1) + " 番目）");
-        field = std::move(*v);
-      }
-    blocks.push_back(std::move(block));
-  }
-  return blocks;
 }
 
 template <typename T>
@@ -127,27 +115,60 @@ void LoadModel(platform::Drive& drive, const files::CategoryFileSet& names, form
 
 void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
   platform::Drive& drive = context.drive;
-  Unreadable unreadable;
 
-  state.HorseKey.clear();
-  if (auto ids = formats::ReadIdList(drive, DosPath(files::kHorseList))) {
-    state.HorseKey = std::move(*ids);
-  } else {
-    unreadable.Note(ids.why());
-  }
-
-  state.HorseStatusTable.clear();
-  if (auto rows = ReadFile<std::vector<std::array<std::string, 2>>>(drive, files::kHorseStatusList, unreadable,
-                                                                    ReadStatusList))
-    state.HorseStatusTable = std::move(*rows);
-
-  state.FemaleLineTable.clear();
-  if (auto blocks =
-          ReadFile<std::vector<factors::FemaleLineBlock>>(drive, files::kFemaleLineFile, unreadable, ReadFemaleLines))
-    state.FemaleLineTable = std::move(*blocks);
-
+  // The tables are independent of each other: read side by side, each
+  // noting its own unreadable files, said in this order at the end.
+  std::vector<std::function<void(Unreadable&)>> tables = {
+      [&](Unreadable& unreadable) {
+        state.HorseKey.clear();
+        if (auto ids = formats::ReadIdList(drive, DosPath(files::kHorseList))) {
+          state.HorseKey = std::move(*ids);
+        } else {
+          unreadable.Note(ids.why());
+        }
+      },
+      [&](Unreadable& unreadable) {
+        state.HorseStatusTable.clear();
+        if (auto rows = ReadFile<std::vector<std::array<std::string, 2>>>(drive, files::kHorseStatusList, unreadable,
+                                                                          ReadStatusList))
+          state.HorseStatusTable = std::move(*rows);
+      },
+      [&](Unreadable& unreadable) {
+        state.FemaleLineTable = formats::FemaleLineFile();
+        auto bytes = platform::ReadWholeFile(drive, DosPath(files::kFemaleLineFile));
+        if (!bytes) {
+          unreadable.Note(bytes.why());
+          return;
+        }
+        auto blocks = formats::FemaleLineFile::Parse(std::move(*bytes));
+        if (blocks) {
+          state.FemaleLineTable = std::move(*blocks);
+        } else {
+          unreadable.Note(files::kFemaleLineFile, blocks.why());
+        }
+      },
+  };
   for (formats::Surface s : formats::kSurfaces)
-    LoadModel(drive, formats::FilesOf(s).model, state.models[formats::SurfaceIndex(s)], unreadable);
+    tables.push_back([&drive, &state, s](Unreadable& unreadable) {
+      LoadModel(drive, formats::FilesOf(s).model, state.models[formats::SurfaceIndex(s)], unreadable);
+    });
+  struct Table {
+    std::size_t index = 0;
+    Unreadable unreadable;
+  };
+  Unreadable unreadable;
+  context.pool().ForEachEntity(prep::EntityWork<Table>{
+      .prepare =
+          [&](std::size_t i, Table& table) {
+            table.index = i;
+            return i < tables.size();
+          },
+      .work = [&](Table& table) { tables[table.index](table.unreadable); },
+      .finish =
+          [&](std::size_t, Table& table) {
+            unreadable.Take(table.unreadable);
+            return true;
+          }});
   // Hashed once here; the tables stay as they are while the form lives.
   state.modelIndex.emplace(state.models);
   state.context.modelIndex = &*state.modelIndex;

@@ -33,7 +33,7 @@ struct CategoryState {
   // Id and status of each line of the status list; no step reads it.
   std::vector<std::array<std::string, 2>> HorseStatusTable;
   // The female-line blocks of the loading; only the female-line look-up reads it.
-  std::vector<factors::FemaleLineBlock> FemaleLineTable;
+  formats::FemaleLineFile FemaleLineTable;
 
   // The three surfaces' models (empty tables where a file could not be
   // read) and their categories hashed once, when they were loaded.

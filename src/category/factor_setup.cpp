@@ -62,6 +62,28 @@ void BuildItemRecord(FactorContext& c, const factors::FactorTable& table) {
   c.ItemRec[static_cast<std::size_t>(item::kRecordEnd.offset) + 1] = '\n';
 }
 
+// The factor records of the horse in hand, in its file's order.
+void BuildHorseRecords(FactorContext& c, const std::string& id, const SurfaceRow& row,
+                       const factors::FactorTable& factors, std::int16_t& track, std::string& month,
+                       platform::Result<platform::TextWriter>& out, prep::FailureLog& failures) {
+  // Read as the record count rounds it, but not without a word.
+  if (const std::size_t part = c.horseFile.size() % static_cast<std::size_t>(ex::kLength))
+    failures.Note(platform::Status::Fail("途中で切れています: " +
+                                         platform::DosPath(files::kExFolder, files::ExFileName(id)).Spelling() +
+                                         "（最後のレコードが " + platform::DecimalText(ex::kLength) + " バイトのうち " +
+                                         std::to_string(part) + " バイトです。「計算」をもう一度実行してください）"),
+                  files::kExFolder);
+  c.ExRecCount = static_cast<std::int32_t>(
+      platform::NearestRecordCount(static_cast<std::int64_t>(c.horseFile.size()), ex::kLength));
+  for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {
+    c.ReadExRec(c.ExRecNo);
+    if (!Kept(c, row, track, month)) continue;
+    // Record n of the file is the n-th kept run.
+    BuildItemRecord(c, factors);
+    if (out) failures.Note(out->Write(std::string_view(c.ItemRec.data(), c.ItemRec.size())));
+  }
+}
+
 }  // namespace
 
 void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::Surface surface,
@@ -97,27 +119,33 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
   HorseFiles horses(drive, files::kExFolder);
   std::int16_t track = 0;
   std::string month;
-  for (const std::string& id : horseList.ids) {
-    // A horse passed over contributes nothing, never the previous horse's runs.
-    auto bytes = horses.Read(id);
-    c.horseFile = bytes ? std::move(*bytes) : std::string();
-    // Read as the record count rounds it, but not without a word.
-    if (const std::size_t part = c.horseFile.size() % static_cast<std::size_t>(ex::kLength))
-      failures.Note(platform::Status::Fail("途中で切れています: " +
-                                           platform::DosPath(files::kExFolder, files::ExFileName(id)).Spelling() +
-                                           "（最後のレコードが " + platform::DecimalText(ex::kLength) + " バイトのうち " +
-                                           std::to_string(part) + " バイトです。「計算」をもう一度実行してください）"),
-                    files::kExFolder);
-    c.ExRecCount = static_cast<std::int32_t>(
-        platform::NearestRecordCount(static_cast<std::int64_t>(c.horseFile.size()), ex::kLength));
-    for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {
-      c.ReadExRec(c.ExRecNo);
-      if (!Kept(c, row, track, month)) continue;
-      // Record n of the file is the n-th kept run.
-      BuildItemRecord(c, factors);
-      if (out) failures.Note(out->Write(std::string_view(c.ItemRec.data(), c.ItemRec.size())));
-    }
-  }
+  // Only the reading goes beside the other horses': the records are made in
+  // list order, since a failing factor leaves its field of ItemRec as the
+  // record before left it, and the track code carries from run to run.
+  struct Listed {
+    const std::string* id = nullptr;
+    HorseFiles::Horse horse;
+  };
+  context.pool().ForEachEntity(prep::EntityWork<Listed>{
+      .prepare =
+          [&](std::size_t i, Listed& l) {
+            if (i >= horseList.ids.size()) return false;
+            l.id = &horseList.ids[i];
+            horses.Claim(*l.id, l.horse);
+            return true;
+          },
+      .work =
+          [&](Listed& l) {
+            if (!l.horse.again) horses.ReadWhole(l.horse);
+          },
+      .finish =
+          [&](std::size_t, Listed& l) {
+            if (l.horse.again) horses.ReadWhole(l.horse);
+            // A horse passed over contributes nothing, never the previous horse's runs.
+            c.horseFile = horses.Settle(l.horse) ? std::move(l.horse.bytes) : std::string();
+            BuildHorseRecords(c, *l.id, row, factors, track, month, out, failures);
+            return true;
+          }});
   c.stats = nullptr;
   if (out) failures.Note(out->Close());
   context.SetStatus(std::string(row.setupEndText));

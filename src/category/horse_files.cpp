@@ -9,42 +9,66 @@
 namespace kvl::category {
 
 namespace files = formats::files;
+namespace ex = formats::ex;
 
 void HorseFiles::Note(std::string line) { lines_.push_back(std::move(line)); }
 
-std::optional<std::string> HorseFiles::Read(std::string_view horseId) {
+void HorseFiles::Claim(std::string_view horseId, Horse& horse) {
   const std::string name = files::ExFileName(horseId);
   if (!platform::IsSafeComponent(name)) {
-    Note(platform::UnusableName(horseId));
-    return std::nullopt;
+    horse.passedOver = platform::UnusableName(horseId);
+    return;
   }
   const auto [at, inserted] = seen_.try_emplace(platform::FoldCase(horseId), horseId);
   if (!inserted && at->second != horseId) {
-    Note(platform::SameFileName(horseId, at->second));
-    return std::nullopt;
+    horse.passedOver = platform::SameFileName(horseId, at->second);
+    return;
   }
-  const platform::DosPath path(folder_, name);
-  // A file larger than a table may take (a sparse one) is this horse's
-  // failure, not the step's.
-  auto bytes = platform::ReadWholeRecords(drive_, path, formats::ex::kLength, formats::ex::kLength);
-  if (bytes) return std::move(*bytes);
+  horse.again = !inserted;
+  horse.path.emplace(folder_, name);
+}
+
+// A file larger than a table may take (a sparse one) is this horse's
+// failure, not the step's.
+void HorseFiles::ReadWhole(Horse& horse) const {
+  if (!horse.path) return;
+  auto bytes = platform::ReadWholeRecords(drive_, *horse.path, ex::kLength, ex::kLength);
+  horse.read = bytes.status();
+  if (bytes) horse.bytes = std::move(*bytes);
+}
+
+void HorseFiles::Find(Horse& horse, const std::function<bool(std::string_view record)>& wanted) const {
+  if (!horse.path) return;
+  auto found = platform::FindRecord(drive_, *horse.path, ex::kLength, ex::kLength, wanted);
+  horse.read = found.status();
+  horse.found = found && *found;
+}
+
+bool HorseFiles::Settle(Horse& horse) {
+  if (horse.passedOver) {
+    Note(std::move(*horse.passedOver));
+    return false;
+  }
+  if (horse.read) return true;
   // A missing folder is named once by the form, not once per horse.
   if (!folderChecked_) {
     folderMissing_ = !drive_.FolderExists(platform::DosPath(folder_));
     folderChecked_ = true;
   }
-  if (folderMissing_) return std::nullopt;
-  if (!drive_.Exists(path)) {
-    auto created = platform::RecordFile::Open(drive_, path, formats::ex::kLength);
+  if (folderMissing_) return false;
+  if (!drive_.Exists(*horse.path)) {
+    auto created = platform::RecordFile::Open(drive_, *horse.path, ex::kLength);
     if (created) {
       (void)created->Close();
-      return std::string();
+      horse.bytes.clear();
+      horse.found = false;
+      return true;
     }
     Note(created.why());
-    return std::nullopt;
+    return false;
   }
-  Note(bytes.why());
-  return std::nullopt;
+  Note(horse.read.why());
+  return false;
 }
 
 void HorseFiles::Report(platform::Host& host) const {

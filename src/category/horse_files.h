@@ -4,8 +4,13 @@
 // table may take are passed over, never standing in for another horse, and
 // named in one message box at the end. The same id listed again is no
 // variant: its file is read again.
+//
+// A step walks its horses in three parts (see prep::EntityWork): each
+// horse's claim to its file in list order, the reading on any thread, and
+// at the horse's turn what the reading left.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,18 +19,39 @@
 
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "platform/status.h"
 
 namespace kvl::category {
 
 class HorseFiles {
  public:
+  // One horse as a step walks it.
+  struct Horse {
+    std::optional<std::string> passedOver;  // why, when its id may not use its file
+    std::optional<platform::DosPath> path;  // its file, when it may
+    // Listed before: its file is read at its turn, once the earlier listing
+    // has made a missing one.
+    bool again = false;
+    platform::Status read;                   // how the reading went
+    std::string bytes;                       // what ReadWhole read
+    bool found = false;                      // what Find found
+  };
+
   // `folder`: the expanded files' folder as the step spells it.
   HorseFiles(platform::Drive& drive, std::string_view folder) : drive_(drive), folder_(folder) {}
 
-  // The bytes of the horse's expanded file. A missing file is created empty,
-  // as opening a record file does, and gives no bytes. nullopt when the
-  // horse is passed over.
-  std::optional<std::string> Read(std::string_view horseId);
+  // In list order: whether the horse may read its file.
+  void Claim(std::string_view horseId, Horse& horse);
+  // For a claimed horse, on any thread but for one listed `again` (at its
+  // turn then): its whole file, or whether one of its records is `wanted`,
+  // the file read only as far as the first. A missing file is left to the
+  // horse's turn.
+  void ReadWhole(Horse& horse) const;
+  void Find(Horse& horse, const std::function<bool(std::string_view record)>& wanted) const;
+  // At the horse's turn: true when what the reading left stands for the
+  // horse. A missing file is created empty then, as opening a record file
+  // does, and holds no record; a horse passed over is noted.
+  bool Settle(Horse& horse);
 
   bool empty() const { return lines_.empty(); }
   // One message box naming every horse passed over.

@@ -29,24 +29,17 @@ bool SixDigits(std::string_view text) {
   return true;
 }
 
-// True when one of the horse's runs lists it: the first that passes the
-// three tests ends the scan.
-bool Qualifies(std::string_view horseFile, const TrackRange& tracks, std::int32_t startMonth) {
-  const std::int64_t count = platform::NearestRecordCount(static_cast<std::int64_t>(horseFile.size()), ex::kLength);
-  std::string spare, month;
-  for (std::int64_t n = 1; n <= count; ++n) {
-    const std::string_view r = ExRecordAt(horseFile, n, spare);
-    if (!IsCentralRacecourse(FieldText(r, ex::kRacecourseCode))) continue;
-    // A track code or month that is not a number does not qualify.
-    const auto track = platform::ToInt16(FieldText(r, ex::kTrackCode));
-    if (!track || !tracks.Holds(*track)) continue;
-    month.assign(FieldText(r, ex::kRaceYear));
-    month.append(FieldText(r, ex::kRaceMonthDay).substr(0, 2));
-    const auto ym = platform::ToInt32(month);
-    if (!ym || *ym < startMonth) continue;
-    return true;
-  }
-  return false;
+// True when the run lists its horse: the first such run ends the reading of
+// the horse's file.
+bool Qualifies(std::string_view r, const TrackRange& tracks, std::int32_t startMonth) {
+  if (!IsCentralRacecourse(FieldText(r, ex::kRacecourseCode))) return false;
+  // A track code or month that is not a number does not qualify.
+  const auto track = platform::ToInt16(FieldText(r, ex::kTrackCode));
+  if (!track || !tracks.Holds(*track)) return false;
+  std::string month(FieldText(r, ex::kRaceYear));
+  month.append(FieldText(r, ex::kRaceMonthDay).substr(0, 2));
+  const auto ym = platform::ToInt32(month);
+  return ym && *ym >= startMonth;
 }
 
 }  // namespace
@@ -72,15 +65,39 @@ void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, std::
     context.host.MessageBox(list.why());
     return;
   }
+  // The horses' files are read side by side, each only as far as its first
+  // run on the surface; the list is written in the order of the table.
   HorseFiles horses(context.drive, files::kExFolderDoubled);
   state.ExtractedKey.clear();
   platform::Status written;
-  for (const std::string& id : state.HorseKey) {
-    const auto bytes = horses.Read(id);
-    if (!bytes || !Qualifies(*bytes, RowOf(surface).tracks, month)) continue;
-    state.ExtractedKey.push_back(id);
-    if (written) written = formats::WriteId(*list, id);
-  }
+  const TrackRange tracks = RowOf(surface).tracks;
+  struct Listed {
+    const std::string* id = nullptr;
+    HorseFiles::Horse horse;
+  };
+  auto find = [&](Listed& l) {
+    horses.Find(l.horse, [&](std::string_view run) { return Qualifies(run, tracks, month); });
+  };
+  context.pool().ForEachEntity(prep::EntityWork<Listed>{
+      .prepare =
+          [&](std::size_t i, Listed& l) {
+            if (i >= state.HorseKey.size()) return false;
+            l.id = &state.HorseKey[i];
+            horses.Claim(*l.id, l.horse);
+            return true;
+          },
+      .work =
+          [&](Listed& l) {
+            if (!l.horse.again) find(l);
+          },
+      .finish =
+          [&](std::size_t, Listed& l) {
+            if (l.horse.again) find(l);
+            if (!horses.Settle(l.horse) || !l.horse.found) return true;
+            state.ExtractedKey.push_back(*l.id);
+            if (written) written = formats::WriteId(*list, *l.id);
+            return true;
+          }});
   platform::Status closed = list->Close();
   context.SetStatus("終わり");
   if (!written) context.host.MessageBox(written.why());

@@ -80,15 +80,4 @@ constexpr bool IsCentralRacecourse(std::string_view code) {
   return code.size() == 2 && ((code[0] == '0' && code[1] >= '1' && code[1] <= '9') || code == "10");
 }
 
-// Record n (from 1) of an expanded file held whole: a view into it, or for a
-// partial last record a blank-padded copy in `spare`.
-inline std::string_view ExRecordAt(std::string_view file, std::int64_t n, std::string& spare) {
-  const auto length = static_cast<std::size_t>(formats::ex::kLength);
-  const std::size_t from = static_cast<std::size_t>(n - 1) * length;
-  if (from + length <= file.size()) return file.substr(from, length);
-  spare.assign(length, ' ');
-  if (from < file.size()) file.copy(spare.data(), length, from);
-  return spare;
-}
-
 }  // namespace kvl::category

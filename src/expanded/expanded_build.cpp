@@ -1,7 +1,14 @@
 #include "expanded/expanded_build.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/ex_record.h"
@@ -195,11 +202,26 @@ bool IsCentralCourse(std::string_view entry) {
   return course >= "01" && course <= "10";
 }
 
+// What one horse's work holds: whether its id may name its files, settled
+// in list order, and what its work left for the step's log.
+struct HorseWork {
+  const std::string* id = nullptr;
+  bool usable = false;
+  // Listed before: its files are those of the earlier entity, so it is
+  // worked at its turn, after that one.
+  bool repeat = false;
+  bool expanded = false;  // its entries read and looked up
+  prep::FailureLog failures;
+};
+
 // Rewrites one horse's file in place: one record per whole entry, in one
-// write, the file cut after it.
-void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const Tables& t, const std::string& horseId,
-                 prep::FailureLog& failures, std::string& entries, std::string& out, std::string& record) {
-  Drive& drive = context.drive;
+// write, the file cut after it. Runs beside other horses' work: it reads
+// only the tables and writes only this horse's files.
+void ExpandHorse(Drive& drive, const ExpandedState& state, const Tables& t, HorseWork& horse) {
+  // Each thread's buffers serve horse after horse.
+  thread_local std::string entries, out, record;
+  const std::string& horseId = *horse.id;
+  prep::FailureLog& failures = horse.failures;
   const DosPath exPath(files::kExFolderDoubled, files::ExFileName(horseId));
   // Not deleted first: deleting waits on the pages just written, and a new
   // file costs its blocks anew.
@@ -248,21 +270,38 @@ void ExpandHorse(prep::StepContext& context, const ExpandedState& state, const T
     }
   const std::string_view lookupId = entry(chosen).substr(static_cast<std::size_t>(se::kHorseId.offset),
                                                          static_cast<std::size_t>(se::kHorseId.width));
-  const std::string horse = HorseTemplate(t, state.marketPrices, lookupId);
-  context.LetWindowSystemWork();
+  const std::string shared = HorseTemplate(t, state.marketPrices, lookupId);
+  horse.expanded = true;
 
   // Each record is built in place in the file's bytes.
   out.clear();
   for (std::int64_t j = 1; j <= count; ++j) {
     const std::string_view e = entry(j);
     const std::size_t at = out.size();
-    out.append(horse);
+    out.append(shared);
     char* rec = out.data() + at;
     for (const Copy& c : kEntryCopies) CopyField(rec, e, c);
     PutRace(rec, t, e);
   }
   failures.Note(exFile->Write(out), files::kExFolder);
   failures.Note(exFile->Close(), files::kExFolder);
+}
+
+// The expanded files not there yet, made empty one after the other before
+// the horses are worked on side by side: the system makes the files of one
+// folder one at a time, and threads that wait on each other to make them
+// take longer than one thread making them in a row (on one thread each file
+// is made by its own writer). What cannot be made is said when the horse's
+// own work fails to make it.
+void MakeMissingFiles(Drive& drive, const std::vector<std::string>& ids) {
+  prep::NameClaims usable([](const platform::Status&) {}, "");
+  for (const std::string& id : ids) {
+    if (!usable(id)) continue;
+    const DosPath exPath(files::kExFolderDoubled, files::ExFileName(id));
+    if (drive.Exists(exPath)) continue;
+    if (auto made = drive.OpenOrCreate(exPath, O_WRONLY | O_CLOEXEC | O_NOFOLLOW); made && made->fd >= 0)
+      ::close(made->fd);
+  }
 }
 
 }  // namespace
@@ -277,19 +316,37 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // no expanded file is touched then.
   Tables t;
   FoalOrders foalOrders(drive);
-  bool loaded = true;
-  auto load = [&](ReferenceTable& table, platform::Result<ReferenceTable> result) {
-    failures.Note(result.status());
-    if (result) {
-      table = std::move(*result);
-    } else {
-      loaded = false;
-    }
+  // The four tables are read side by side; what failed is said in this order.
+  struct Load {
+    ReferenceTable* table;
+    std::function<platform::Result<ReferenceTable>()> read;
+    std::optional<platform::Result<ReferenceTable>> result;
   };
-  load(t.horses, LoadHorseTable(drive, foalOrders));
-  load(t.breeding, LoadBreedingTable(drive));
-  load(t.jockeys, LoadJockeyTable(drive));
-  load(t.races, LoadRaceTable(drive));
+  std::array<Load, 4> loads = {{
+      {&t.horses, [&] { return LoadHorseTable(drive, foalOrders); }, {}},
+      {&t.breeding, [&] { return LoadBreedingTable(drive); }, {}},
+      {&t.jockeys, [&] { return LoadJockeyTable(drive); }, {}},
+      {&t.races, [&] { return LoadRaceTable(drive); }, {}},
+  }};
+  bool loaded = true;
+  context.pool().ForEachEntity(prep::EntityWork<Load*>{
+      .prepare =
+          [&](std::size_t i, Load*& load) {
+            if (i >= loads.size()) return false;
+            load = &loads[i];
+            return true;
+          },
+      .work = [](Load*& load) { load->result.emplace(load->read()); },
+      .finish =
+          [&](std::size_t, Load*& load) {
+            failures.Note(load->result->status());
+            if (*load->result) {
+              *load->table = std::move(**load->result);
+            } else {
+              loaded = false;
+            }
+            return true;
+          }});
   if (!loaded) {
     context.SetStatus("終わり");
     context.NameMissingFolders();
@@ -300,12 +357,36 @@ void RunExpandedBuild(prep::StepContext& context, const ExpandedState& state) {
   // Each horse's file is emptied as its turn comes rather than all at the
   // start: no other step runs meanwhile, so the files end the same.
   for (const platform::Status& s : foalOrders.failures()) failures.Note(s, files::kDamFolder);
+  if (context.pool().threads() > 1) MakeMissingFiles(drive, horses.ids);
   // A horse whose file name differs only in letter case from that of a horse
-  // before it would write and read the other horse's files.
-  prep::NameClaims usable(failures, "この馬の拡張ファイルは書かれていません");
-  std::string entries, out, record;
-  for (const std::string& id : horses.ids)
-    if (usable(id)) ExpandHorse(context, state, t, id, failures, entries, out, record);
+  // before it would write and read the other horse's files. The claims are
+  // settled in list order, each noted in its horse's log.
+  HorseWork* claiming = nullptr;
+  prep::NameClaims usable([&claiming](const platform::Status& s) { claiming->failures.Note(s); },
+                          "この馬の拡張ファイルは書かれていません");
+  std::unordered_set<std::string_view> listed;
+  context.pool().ForEachEntity(prep::EntityWork<HorseWork>{
+      .prepare =
+          [&](std::size_t i, HorseWork& horse) {
+            if (i >= horses.ids.size()) return false;
+            horse.id = &horses.ids[i];
+            claiming = &horse;
+            horse.usable = usable(*horse.id);
+            horse.repeat = !listed.insert(*horse.id).second;
+            return true;
+          },
+      .work =
+          [&](HorseWork& horse) {
+            if (horse.usable && !horse.repeat) ExpandHorse(drive, state, t, horse);
+          },
+      .finish =
+          [&](std::size_t, HorseWork& horse) {
+            if (horse.usable && horse.repeat) ExpandHorse(drive, state, t, horse);
+            failures.Take(horse.failures);
+            // Once per horse with entries, as on one thread.
+            if (horse.expanded) context.LetWindowSystemWork();
+            return true;
+          }});
   context.SetStatus("終わり");
 
   context.NameMissingFolders();

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/ex_record.h"
 #include "formats/files.h"
@@ -62,13 +64,53 @@ std::optional<platform::ListLine> StandardTimeSample(std::string_view exRecord) 
   return line;
 }
 
+namespace {
+
+// What one horse's turn holds: whether its id may name a file (settled in
+// list order), and its sample lines, or what failed, when its file was read
+// beside the others' work. A missing file is left to the horse's turn,
+// which creates it as one thread would.
+struct SampleWork {
+  const std::string* id = nullptr;
+  bool usable = false;
+  bool read = false;
+  std::optional<std::string> failed;
+  std::vector<platform::ListLine> lines;
+  prep::FailureLog passedOver;
+};
+
+DosPath ExPath(const std::string& id) { return DosPath(files::kExFolderDoubled, files::ExFileName(id)); }
+
+// The sample lines of the file's whole records, or why it could not be read.
+void ReadSampleLines(platform::Result<RecordFile> file, SampleWork& horse) {
+  horse.read = true;
+  if (!file) {
+    horse.failed = file.why();
+    return;
+  }
+  thread_local std::string record;
+  const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
+  for (std::int64_t r = 1; r <= n; ++r) {
+    if (platform::Status s = file->Read(r, record); !s) {
+      horse.failed = s.why();
+      return;
+    }
+    if (auto line = StandardTimeSample(record)) horse.lines.push_back(std::move(*line));
+  }
+  (void)file->Close();
+}
+
+}  // namespace
+
 std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const ExpandedState&) {
   platform::Drive& drive = context.drive;
   std::vector<std::string> items;
   // Horses that cannot name a file of their own are passed over and named
   // at the end, after whatever else ended the step.
   prep::FailureLog passedOver(drive);
-  prep::NameClaims usable(passedOver, "この馬は一覧と基準タイムに入っていません", files::ExFileName);
+  SampleWork* claiming = nullptr;
+  prep::NameClaims usable([&claiming](const platform::Status& s) { claiming->passedOver.Note(s); },
+                          "この馬は一覧と基準タイムに入っていません", files::ExFileName);
   auto stop = [&](const std::string& why) {
     context.Fail(why);
     passedOver.Report(context);
@@ -85,26 +127,48 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
     return stop(horses.readable ? platform::ReadFailed(listPath.Spelling(), platform::SystemReason(ENOENT))
                                 : horses.problem.why());
   }
-  std::string record;
-  for (const std::string& id : horses.ids) {
-    if (!usable(id)) continue;
-    items.push_back(files::ExFileName(id));
-    auto file = RecordFile::OpenToRead(drive, DosPath(files::kExFolderDoubled, files::ExFileName(id)), ex::kLength);
-    if (!file) {
-      (void)sample->Close();
-      return stop(file.why());
-    }
-    const std::int64_t n = platform::WholeRecordCount(file->SizeBytes(), ex::kLength);
-    for (std::int64_t r = 1; r <= n; ++r) {
-      if (platform::Status s = file->Read(r, record); !s) {
-        (void)sample->Close();
-        return stop(s.why());
-      }
-      if (auto line = StandardTimeSample(record)) {
-        if (platform::Status s = sample->WriteLine(*line); !s) return stop(s.why());
-      }
-    }
-    (void)file->Close();
+  // The step ends at its first failure: the files are read on the pool,
+  // the lines written and the failures met in list order.
+  std::optional<std::string> failed;
+  const bool oneThread = context.pool().threads() < 2;
+  context.pool().ForEachEntity(prep::EntityWork<SampleWork>{
+      .prepare =
+          [&](std::size_t i, SampleWork& horse) {
+            if (i >= horses.ids.size()) return false;
+            horse.id = &horses.ids[i];
+            claiming = &horse;
+            horse.usable = usable(*horse.id);
+            return true;
+          },
+      .work =
+          [&](SampleWork& horse) {
+            // On one thread the work runs at the horse's turn.
+            if (horse.usable && (oneThread || drive.Exists(ExPath(*horse.id))))
+              ReadSampleLines(RecordFile::OpenToRead(drive, ExPath(*horse.id), ex::kLength), horse);
+          },
+      .finish =
+          [&](std::size_t, SampleWork& horse) {
+            passedOver.Take(horse.passedOver);
+            if (!horse.usable) return true;
+            items.push_back(files::ExFileName(*horse.id));
+            // A missing file is created empty, as opening a record file does.
+            if (!horse.read) ReadSampleLines(RecordFile::OpenToRead(drive, ExPath(*horse.id), ex::kLength), horse);
+            // The lines of the records before one that could not be read
+            // are written first, as they were read.
+            for (const platform::ListLine& line : horse.lines)
+              if (platform::Status s = sample->WriteLine(line); !s) {
+                failed = s.why();
+                return false;
+              }
+            if (horse.failed) {
+              failed = std::move(horse.failed);
+              return false;
+            }
+            return true;
+          }});
+  if (failed) {
+    (void)sample->Close();
+    return stop(*failed);
   }
   if (platform::Status s = sample->Close(); !s) return stop(s.why());
   context.SetStatus("終わり");

@@ -14,6 +14,7 @@
 
 #include "formats/category_model.h"
 #include "formats/ex_record.h"
+#include "formats/female_line.h"
 #include "formats/item_record.h"
 #include "platform/drive.h"
 
@@ -22,15 +23,28 @@ namespace kvl::factors {
 // A factor's code, or no value when one of its conversions failed.
 using Code = std::optional<std::string>;
 
-// Generation g (0 the mare .. 12), field f (0 .. 5) of one female-line block
-// as the form loads it.
-using FemaleLineBlock = std::array<std::array<std::string, 6>, 13>;
-
 class StatsIndexes;  // factors/stats_lookup.h
 class ModelIndex;   // factors/model.h
 
-struct FactorContext {
-  explicit FactorContext(platform::Drive& drive) : drive(drive) { ItemRec.fill('\0'); }
+// What the factor functions change as they run: the form's record buffers
+// and the variables of its look-ups, as a new form instance starts them.
+struct FactorBuffers {
+  // The form's one expanded-record buffer: every read of a run goes here.
+  std::string ExRec = std::string(formats::ex::kLength, ' ');
+  // The factor record being built; NUL bytes until first filled, never cleared.
+  formats::item::Buffer ItemRec{};
+  // The model look-up's variables: category number per factor (1 .. 30) and
+  // the sums per surface (turf, dirt, jumps).
+  std::array<std::int16_t, formats::item::kFactorCount + 1> ModelCatIdx{};
+  std::array<float, formats::kSurfaceCount> PredAgari{};
+  std::array<float, formats::kSurfaceCount> PredPace{};
+  std::array<float, formats::kSurfaceCount> PredSoha{};
+  // The last record each look-up read.
+  std::string JockeyStatsRec, TrainerStatsRec, HorseSummaryRec, SireStatsRec;
+};
+
+struct FactorContext : FactorBuffers {
+  explicit FactorContext(platform::Drive& drive) : drive(drive) {}
 
   platform::Drive& drive;
 
@@ -40,32 +54,26 @@ struct FactorContext {
   std::int32_t ExRecCount = 0;
   // The run being evaluated, 1 .. ExRecCount.
   std::int32_t ExRecNo = 0;
-  // The form's one expanded-record buffer: every read of a run goes here.
-  std::string ExRec = std::string(formats::ex::kLength, ' ');
-  // The factor record being built; NUL bytes until first filled, never cleared.
-  formats::item::Buffer ItemRec{};
 
   // The category model of the three surfaces (empty tables when not loaded).
   const formats::ModelTables* models = nullptr;
   // The categories of `models` hashed once when they are loaded; without it
   // (or when built from other tables) the look-up scans the tables.
   const ModelIndex* modelIndex = nullptr;
-  // The model look-up's variables: category number per factor (1 .. 30) and
-  // the sums per surface (turf, dirt, jumps).
-  std::array<std::int16_t, formats::item::kFactorCount + 1> ModelCatIdx{};
-  std::array<float, formats::kSurfaceCount> PredAgari{};
-  std::array<float, formats::kSurfaceCount> PredPace{};
-  std::array<float, formats::kSurfaceCount> PredSoha{};
 
   // The female-line table the form loaded (blocks 1 .. n at rows 0 .. n-1).
-  const std::vector<FemaleLineBlock>* femaleLines = nullptr;
+  const formats::FemaleLineFile* femaleLines = nullptr;
 
   // The statistics look-ups of the current press: each file indexed once at
   // its first look-up. Reset at the start of each press.
   StatsIndexes* stats = nullptr;
 
-  // The last record each look-up read.
-  std::string JockeyStatsRec, TrainerStatsRec, HorseSummaryRec, SireStatsRec;
+  // Every buffer as a new context holds it, the horse and the tables kept:
+  // a definition then sees nothing another left.
+  void ClearBuffers() {
+    static const FactorBuffers kNew;
+    static_cast<FactorBuffers&>(*this) = kNew;
+  }
 
   // Reads record n (1-based) of the horse's file into ExRec; past the end it
   // reads blanks, as a record file does.

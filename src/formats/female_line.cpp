@@ -14,6 +14,35 @@ namespace hn = records::hn;
 constexpr int kDamField = 5;
 }  // namespace
 
+platform::Result<FemaleLineFile> FemaleLineFile::Parse(std::string bytes) {
+  FemaleLineFile file;
+  file.bytes_ = std::move(bytes);
+  const std::string_view all = file.bytes_;
+  std::size_t at = 0;
+  while (at < all.size()) {
+    const std::size_t start = at;
+    for (int v = 0; v < kGenerations * kFields; ++v)
+      if (!platform::ValueReader::NextIn(all, at))
+        return platform::Status::Fail("ブロックの途中で終わっています（" +
+                                      std::to_string(file.starts_.size() + 1) + " 番目）");
+    file.starts_.push_back(start);
+  }
+  return file;
+}
+
+FemaleLineBlock FemaleLineFile::Block(std::size_t block) const {
+  FemaleLineBlock texts;
+  std::size_t at = starts_[block];
+  for (auto& generation : texts)
+    for (std::string_view& field : generation) field = *platform::ValueReader::NextIn(bytes_, at);
+  return texts;
+}
+
+std::string_view FemaleLineFile::Mare(std::size_t block) const {
+  std::size_t at = starts_[block];
+  return *platform::ValueReader::NextIn(bytes_, at);
+}
+
 void FemaleLines::AddMare(std::string_view r) {
   Row row;
   const records::Field fields[kFields] = {hn::kBreedingNumber, hn::kHorseName,          hn::kBirthYear,

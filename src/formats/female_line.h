@@ -2,16 +2,48 @@
 // mare with a known dam, generation 0 the mare and each further generation
 // the dam of the one before, up to generation 12; six texts a generation
 // (breeding number, name, birth year, birthplace, sire's and dam's numbers).
-// The category form loads the file when it opens.
+// The category form loads the file when it opens (FemaleLineFile).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace kvl::formats {
+
+// Generation g (0 the mare .. 12), field f (0 .. 5) of one block as read.
+using FemaleLineBlock = std::array<std::array<std::string_view, 6>, 13>;
+
+// The female-line file as the category form loads it: whole blocks of 78
+// values, the end looked for only before a block. The table holds the
+// file's bytes and where each block starts; a block's texts are read from
+// them when asked for, never copied one by one.
+class FemaleLineFile {
+ public:
+  static constexpr int kGenerations = 13;
+  static constexpr int kFields = 6;
+
+  FemaleLineFile() = default;
+  // The blocks of a file's bytes; a file that ends inside a block is a
+  // failure naming the block.
+  static platform::Result<FemaleLineFile> Parse(std::string bytes);
+
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  // Block `block` (0-based): views into the table, valid while it lives.
+  FemaleLineBlock Block(std::size_t block) const;
+  // The breeding number of the block's mare (generation 0, field 0).
+  std::string_view Mare(std::size_t block) const;
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> starts_;  // each block's first byte
+};
 
 class FemaleLines {
  public:

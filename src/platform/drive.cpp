@@ -235,37 +235,61 @@ void Drive::Forget(Folder& folder, const std::string& name, bool ours) {
 
 // The exact spelling is always tried first, listed or not: a file copied in
 // within the same tick of the folder's clock as the listing is still found.
-// A case variant is taken from a listing shown current.
+// A case variant is taken from a listing shown current. The calls of `op`
+// run outside the lock.
 template <typename Op>
 int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op op) {
-  List(folder);
+  EnsureListed(folder);
   used = name;
   int r = op(name);
   if (r >= 0 || errno != ENOENT) return r;
-  Forget(folder, name, false);
-  bool refreshed = false;
-  for (;;) {
-    if (const std::string* variant = FirstListed(folder, name)) {
-      const std::string other = *variant;
-      r = op(other);
-      if (r >= 0 || errno != ENOENT) {
-        if (r >= 0) used = other;
-        return r;
+  int error = ENOENT;
+  {
+    std::unique_lock lock(folder.mutex);
+    Forget(folder, name, false);
+    bool refreshed = false;
+    for (;;) {
+      if (const std::string* variant = FirstListed(folder, name)) {
+        const std::string other = *variant;
+        lock.unlock();
+        r = op(other);
+        error = r >= 0 ? 0 : errno;
+        lock.lock();
+        if (r >= 0 || error != ENOENT) {
+          if (r >= 0) used = other;
+          break;
+        }
+        Forget(folder, other, false);  // listed and gone
+        continue;
       }
-      Forget(folder, other, false);  // listed and gone
-      continue;
+      // Nothing (more) listed: another program may have changed the folder.
+      if (refreshed || !Refresh(folder)) {
+        used = name;
+        error = ENOENT;
+        r = -1;
+        break;
+      }
+      refreshed = true;
     }
-    // Nothing (more) listed: another program may have changed the folder.
-    if (refreshed || !Refresh(folder)) break;
-    refreshed = true;
   }
-  used = name;
-  errno = ENOENT;
-  return -1;
+  errno = error;
+  return r;
+}
+
+void Drive::EnsureListed(Folder& folder) {
+  {
+    std::shared_lock lock(folder.mutex);
+    if (folder.listed) return;
+  }
+  std::lock_guard lock(folder.mutex);
+  List(folder);
 }
 
 Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std::string& name) {
-  if (auto it = folders_.find(host); it != folders_.end()) return &it->second;
+  {
+    std::shared_lock lock(mutex_);
+    if (auto it = folders_.find(host); it != folders_.end()) return &it->second;
+  }
   // O_PATH: a folder that may be searched but not read still serves.
   const int fd = ::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -274,7 +298,13 @@ Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std:
     ::close(fd);
     return nullptr;
   }
-  Folder& folder = folders_[host];
+  std::lock_guard lock(mutex_);
+  auto [it, added] = folders_.try_emplace(host);
+  Folder& folder = it->second;
+  if (!added) {
+    ::close(fd);  // opened by another thread meanwhile
+    return &folder;
+  }
   folder.fd = fd;
   folder.host = host;
   folder.device = st.st_dev;
@@ -284,6 +314,7 @@ Drive::Folder* Drive::OpenFolder(const std::string& host, int parent, const std:
 }
 
 void Drive::DropReplacedFolders() {
+  std::lock_guard lock(mutex_);
   literals_.clear();
   std::erase_if(folders_, [](const auto& entry) {
     const Folder& f = entry.second;
@@ -313,9 +344,12 @@ Result<Drive::Place> Drive::Locate(const DosPath& path) {
     folderText = literal.substr(0, shape.lastStart);
   }
 
-  if (auto it = literals_.find(folderText); it != literals_.end()) {
-    place.folder = it->second;
-    return place;
+  {
+    std::shared_lock lock(mutex_);
+    if (auto it = literals_.find(folderText); it != literals_.end()) {
+      place.folder = it->second;
+      return place;
+    }
   }
   // Each component by its exact spelling when it exists, else its first
   // case variant, missing ones as spelled.
@@ -330,11 +364,12 @@ Result<Drive::Place> Drive::Locate(const DosPath& path) {
     struct stat st;
     const int found =
         Apply(*folder, part, used, [&](const std::string& n) { return ::fstatat(folder->fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
-    if (found == 0) Note(*folder, used, false);
+    if (found == 0) NoteFound(*folder, used);
     host = fs::path(folder->host) / used;
     folder = OpenFolder(host.native(), folder->fd, used);
   }
   if (folder) {
+    std::lock_guard lock(mutex_);
     literals_.emplace(std::string(folderText), folder);
   } else {
     place.host = host / place.name;
@@ -354,7 +389,7 @@ Result<fs::path> Drive::Resolve(const DosPath& path) {
   if (Apply(folder, place->name, used, [&](const std::string& n) {
         return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
       }) == 0)
-    Note(folder, used, false);
+    NoteFound(folder, used);
   return fs::path(folder.host) / used;
 }
 
@@ -373,7 +408,7 @@ Result<Drive::Opened> Drive::OpenExisting(const DosPath& path, int flags) {
   std::string used;
   opened.fd = Apply(folder, place->name, used, [&](const std::string& n) { return ::openat(folder.fd, n.c_str(), flags); });
   opened.error = opened.fd < 0 ? errno : 0;
-  if (opened.fd >= 0) Note(folder, used, false);
+  if (opened.fd >= 0) NoteFound(folder, used);
   return opened;
 }
 
@@ -392,7 +427,10 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
   }
   Folder& folder = *place->folder;
   const std::string& name = place->name;
-  List(folder);
+  // With the folder's lock held throughout: the creation and the listing's
+  // new modification time are one change, so that no other thread takes a
+  // creation of this process for another program's. (The system makes the
+  // files of one folder one at a time anyway.)
   auto create = [&] {
     // Made here, so the folder's change is this process's own.
     opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_EXCL, mode);
@@ -418,32 +456,57 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
   };
   // Nothing of the name listed, in a listing shown current: a new file. An
   // existing one of the exact spelling shows as EEXIST.
-  if (!FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name))) {
-    create();
-    return opened;
+  EnsureListed(folder);
+  bool listed;
+  {
+    std::shared_lock lock(folder.mutex);
+    listed = FirstListed(folder, name) != nullptr;
+  }
+  if (!listed) {
+    std::lock_guard lock(folder.mutex);
+    if (!FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name))) {
+      create();
+      return opened;
+    }
   }
   std::string used;
   opened.fd = Apply(folder, name, used, [&](const std::string& n) { return ::openat(folder.fd, n.c_str(), flags); });
   if (opened.fd >= 0) {
-    Note(folder, used, false);
+    NoteFound(folder, used);
     return opened;
   }
   if (errno != ENOENT) {
     opened.error = errno;
     return opened;
   }
+  std::lock_guard lock(folder.mutex);
   create();
   return opened;
 }
 
+void Drive::NoteFound(Folder& folder, const std::string& name) {
+  {
+    std::shared_lock lock(folder.mutex);
+    if (!folder.listed || Listed(folder, name)) return;
+  }
+  std::lock_guard lock(folder.mutex);
+  Note(folder, name, false);
+}
+
 void Drive::NoteCreated(const fs::path& file) {
-  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+  std::shared_lock lock(mutex_);
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end()) {
+    std::lock_guard folderLock(it->second.mutex);
     Note(it->second, file.filename().native(), true);
+  }
 }
 
 void Drive::NoteDeleted(const fs::path& file) {
-  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end())
+  std::shared_lock lock(mutex_);
+  if (auto it = folders_.find(file.parent_path().native()); it != folders_.end()) {
+    std::lock_guard folderLock(it->second.mutex);
     Forget(it->second, file.filename().native(), true);
+  }
 }
 
 Status Drive::Delete(const DosPath& path) {
@@ -461,6 +524,7 @@ Status Drive::Delete(const DosPath& path) {
   std::string used;
   if (Apply(folder, place->name, used, [&](const std::string& n) { return ::unlinkat(folder.fd, n.c_str(), 0); }) != 0)
     return failed(errno);
+  std::lock_guard lock(folder.mutex);
   Forget(folder, used, true);
   return Status::Ok();
 }
@@ -471,7 +535,7 @@ std::optional<std::string> Drive::Entry(Folder& folder, const std::string& name,
         return ::fstatat(folder.fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW);
       }) != 0)
     return std::nullopt;
-  Note(folder, used, false);
+  NoteFound(folder, used);
   return used;
 }
 

@@ -24,6 +24,10 @@
 //   the listing holds costs no system call beyond its own. A folder
 //   replaced while a step runs is seen from the next step on.
 // - A data component never leads outside its folder (see DosPath).
+// - Files may be opened, made, deleted and looked at from several threads at
+//   once (a step's per-entity work): each folder's listing has a lock of its
+//   own, taken shared to look a name up; the system calls on the files run
+//   outside it, but for the creations and deletions that change a listing.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,10 +37,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <unordered_map>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/status.h"
@@ -75,8 +81,6 @@ class Drive {
   explicit Drive(std::filesystem::path driveC);
   Drive(const Drive&) = delete;
   Drive& operator=(const Drive&) = delete;
-  Drive(Drive&&) = default;
-  Drive& operator=(Drive&&) = default;
   ~Drive();
 
   // The folder for drive C: from the program option, else KVL_DRIVE_C, else
@@ -112,7 +116,8 @@ class Drive {
   void NoteDeleted(const std::filesystem::path& file);
   // Forgets the listing of every cached folder that is gone or is no longer
   // the folder it was read from (device and inode), and resolves folder
-  // literals anew; called as each step starts.
+  // literals anew; called as each step starts, with no other thread on the
+  // drive.
   void DropReplacedFolders();
 
   // Deletes a file; a missing one is a failure the caller may ignore.
@@ -149,6 +154,7 @@ class Drive {
     ~Folder();
     int fd = -1;  // O_PATH, O_DIRECTORY
     std::string host;
+    std::shared_mutex mutex;  // guards what follows
     Index names;
     bool listed = false;
     dev_t device = 0;
@@ -167,13 +173,16 @@ class Drive {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
+  // Those marked "held" are called with the folder's lock held, those
+  // that change it held alone; the others take the locks they need.
   Result<Place> Locate(const DosPath& path);
   // The folder a host folder path names, opened below `parent` as `name`;
   // nullptr when it is not an existing folder.
   Folder* OpenFolder(const std::string& host, int parent, const std::string& name);
-  void List(Folder& folder);
+  void List(Folder& folder);  // held alone
+  void EnsureListed(Folder& folder);
   // Reads the listing again when the folder changed since; true if it did.
-  bool Refresh(Folder& folder);
+  bool Refresh(Folder& folder);  // held alone
   // Applies `op` (a system call on a name in the folder, -1 with errno on
   // failure) to the entry `name` resolves to: the exact spelling, else the
   // first listed case variant. -1 with errno ENOENT when there is none.
@@ -181,20 +190,30 @@ class Drive {
   int Apply(Folder& folder, const std::string& name, std::string& used, Op op);
   // The index of files this process made or removed; `ours` when this
   // process changed the folder, so that its new modification time is known.
-  void Note(Folder& folder, const std::string& name, bool ours);
+  void Note(Folder& folder, const std::string& name, bool ours);  // held alone
+  // The same for an entry found, taking the lock.
+  void NoteFound(Folder& folder, const std::string& name);
   // The spelling of the entry `name` resolves to in `folder`, with its lstat,
   // or none when there is no such entry.
   std::optional<std::string> Entry(Folder& folder, const std::string& name, struct stat& st);
-  void Forget(Folder& folder, const std::string& name, bool ours);
-  static bool Listed(const Folder& folder, const std::string& name);
-  static const std::string* FirstListed(const Folder& folder, const std::string& name);
+  void Forget(Folder& folder, const std::string& name, bool ours);                  // held alone
+  static bool Listed(const Folder& folder, const std::string& name);                // held
+  static const std::string* FirstListed(const Folder& folder, const std::string& name);  // held
 
+  // Steps reach the drive from several threads; the recorder sees one call
+  // at a time.
   void Record(const DosPath& path, Access access) {
-    if (recorder_) recorder_(path, access);
+    if (!recorder_) return;
+    std::lock_guard lock(recorderMutex_);
+    recorder_(path, access);
   }
 
   std::filesystem::path root_;
   Recorder recorder_;
+  std::mutex recorderMutex_;
+  // Guards the two maps, never taken after a folder's lock; a Folder stays
+  // in place until DropReplacedFolders.
+  std::shared_mutex mutex_;
   std::map<std::string, Folder, std::less<>> folders_;  // by host folder path
   // Folder literals resolved during the current step.
   std::unordered_map<std::string, Folder*, Hash, std::equal_to<>> literals_;

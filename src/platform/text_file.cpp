@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "platform/messages.h"
 #include "platform/record_file.h"
@@ -138,35 +140,66 @@ Status TextWriter::Close() {
 }
 
 namespace {
-// The bytes of a file whose size `fits` lets it be read.
-Result<std::string> ReadWhole(Drive& drive, const DosPath& path, const std::function<Status(std::int64_t)>& fits) {
+// A file opened to be read from its start: its size when it is a regular
+// file, -1 otherwise. Closed with the object.
+struct ReadFrom {
+  int fd = -1;
+  std::int64_t size = -1;
+  ReadFrom() = default;
+  ReadFrom(ReadFrom&& other) noexcept : fd(std::exchange(other.fd, -1)), size(other.size) {}
+  ReadFrom& operator=(ReadFrom&&) = delete;
+  ~ReadFrom() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a file whose size `fits` lets it be read.
+Result<ReadFrom> OpenToRead(Drive& drive, const DosPath& path, const std::function<Status(std::int64_t)>& fits) {
   auto opened = drive.OpenExisting(path, O_RDONLY | O_CLOEXEC);
   if (!opened) return opened.status();
-  const int fd = opened->fd;
-  if (fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(opened->error)));
-  std::string bytes;
+  if (opened->fd < 0) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(opened->error)));
+  ReadFrom file;
+  file.fd = opened->fd;
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // A sparse or damaged file of any size costs nothing before it is refused.
-    if (Status s = fits(static_cast<std::int64_t>(st.st_size)); !s) {
-      ::close(fd);
-      return s;
-    }
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (Status s = fits(static_cast<std::int64_t>(st.st_size)); !s) return s;
+    file.size = static_cast<std::int64_t>(st.st_size);
   }
+  return file;
+}
+
+// Appends the file's bytes from where it stands up to `most` of them (to
+// its end when -1); false with errno when a read fails.
+bool ReadOn(int fd, std::string& bytes, std::int64_t most) {
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  for (std::int64_t got = 0; most < 0 || got < most;) {
+    const std::size_t want =
+        most < 0 ? sizeof buffer : std::min<std::size_t>(sizeof buffer, static_cast<std::size_t>(most - got));
+    const ssize_t n = ::read(fd, buffer, want);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
+      return false;
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    got += n;
   }
-  ::close(fd);
+  return true;
+}
+
+// The bytes of a file whose size `fits` lets it be read.
+Result<std::string> ReadWhole(Drive& drive, const DosPath& path, const std::function<Status(std::int64_t)>& fits) {
+  auto file = OpenToRead(drive, path, fits);
+  if (!file) return file.status();
+  std::string bytes;
+  if (file->size >= 0) bytes.reserve(static_cast<std::size_t>(file->size));
+  if (!ReadOn(file->fd, bytes, -1)) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
   return bytes;
+}
+
+Status RecordsFit(std::int64_t size, int length, std::int64_t entryBytes, const DosPath& path) {
+  return CheckTableSize(NearestRecordCount(size, length), TableLimit(entryBytes), path.Spelling());
 }
 }  // namespace
 
@@ -175,9 +208,42 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path) {
 }
 
 Result<std::string> ReadWholeRecords(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes) {
-  return ReadWhole(drive, path, [&](std::int64_t size) {
-    return CheckTableSize(NearestRecordCount(size, length), TableLimit(entryBytes), path.Spelling());
-  });
+  return ReadWhole(drive, path, [&](std::int64_t size) { return RecordsFit(size, length, entryBytes, path); });
+}
+
+Result<bool> FindRecord(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes,
+                        const std::function<bool(std::string_view record)>& wanted) {
+  auto file = OpenToRead(drive, path, [&](std::int64_t size) { return RecordsFit(size, length, entryBytes, path); });
+  if (!file) return file.status();
+  const auto len = static_cast<std::size_t>(length);
+  std::string bytes;
+  // What is not a plain file is read whole first.
+  if (file->size < 0 && !ReadOn(file->fd, bytes, -1))
+    return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
+  const std::int64_t size = file->size < 0 ? static_cast<std::int64_t>(bytes.size()) : file->size;
+  const std::int64_t count = NearestRecordCount(size, length);
+  // A few records first, as most files hold few; then twice as many at each read.
+  std::int64_t chunk = 8 * static_cast<std::int64_t>(length);
+  std::string padded;
+  for (std::int64_t n = 1; n <= count; ++n) {
+    const std::size_t from = static_cast<std::size_t>(n - 1) * len;
+    if (file->size >= 0 && bytes.size() < from + len && static_cast<std::int64_t>(bytes.size()) < size) {
+      if (!ReadOn(file->fd, bytes, chunk)) return Status::Fail(ReadFailed(path.Spelling(), SystemReason(errno)));
+      chunk = std::min<std::int64_t>(2 * chunk, 1 << 20);
+    }
+    std::string_view record;
+    if (from + len <= bytes.size()) {
+      record = std::string_view(bytes).substr(from, len);
+    } else {
+      // The part of a last record, blank-padded; blanks where the file
+      // ended early.
+      padded.assign(len, ' ');
+      if (from < bytes.size()) bytes.copy(padded.data(), len, from);
+      record = padded;
+    }
+    if (wanted(record)) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -209,33 +275,35 @@ std::optional<std::string> ValueReader::Next() {
   return std::string(*view);
 }
 
-std::optional<std::string_view> ValueReader::NextView() {
-  const std::size_t n = bytes_.size();
-  while (at_ < n && (bytes_[at_] == ' ' || bytes_[at_] == '\t')) ++at_;
-  if (at_ >= n) return std::nullopt;
+std::optional<std::string_view> ValueReader::NextView() { return NextIn(bytes_, at_); }
+
+std::optional<std::string_view> ValueReader::NextIn(std::string_view bytes, std::size_t& at) {
+  const std::size_t n = bytes.size();
+  while (at < n && (bytes[at] == ' ' || bytes[at] == '\t')) ++at;
+  if (at >= n) return std::nullopt;
   std::string_view value;
-  if (bytes_[at_] == '"') {
-    const std::size_t close = bytes_.find('"', at_ + 1);
-    const std::size_t end = close == std::string::npos ? n : close;
-    value = std::string_view(bytes_).substr(at_ + 1, end - at_ - 1);
-    at_ = close == std::string::npos ? n : close + 1;
-    while (at_ < n && bytes_[at_] != ',' && !IsLineEnd(bytes_[at_])) ++at_;
+  if (bytes[at] == '"') {
+    const std::size_t close = bytes.find('"', at + 1);
+    const std::size_t end = close == std::string_view::npos ? n : close;
+    value = bytes.substr(at + 1, end - at - 1);
+    at = close == std::string_view::npos ? n : close + 1;
+    while (at < n && bytes[at] != ',' && !IsLineEnd(bytes[at])) ++at;
   } else {
-    std::size_t end = at_;
-    while (end < n && bytes_[end] != ',' && !IsLineEnd(bytes_[end])) ++end;
+    std::size_t end = at;
+    while (end < n && bytes[end] != ',' && !IsLineEnd(bytes[end])) ++end;
     std::size_t last = end;
-    while (last > at_ && (bytes_[last - 1] == ' ' || bytes_[last - 1] == '\t')) --last;
-    value = std::string_view(bytes_).substr(at_, last - at_);
-    at_ = end;
+    while (last > at && (bytes[last - 1] == ' ' || bytes[last - 1] == '\t')) --last;
+    value = bytes.substr(at, last - at);
+    at = end;
   }
-  if (at_ < n) {
-    if (bytes_[at_] == ',') {
-      ++at_;
-    } else if (bytes_[at_] == '\r') {
-      ++at_;
-      if (at_ < n && bytes_[at_] == '\n') ++at_;
-    } else if (bytes_[at_] == '\n') {
-      ++at_;
+  if (at < n) {
+    if (bytes[at] == ',') {
+      ++at;
+    } else if (bytes[at] == '\r') {
+      ++at;
+      if (at < n && bytes[at] == '\n') ++at;
+    } else if (bytes[at] == '\n') {
+      ++at;
     }
   }
   return value;

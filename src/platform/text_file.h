@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ Result<std::string> ReadWholeFile(Drive& drive, const DosPath& path);
 // `entryBytes` of memory while the step works on it: more records than one
 // table may take is a failure (CheckTableSize), nothing read.
 Result<std::string> ReadWholeRecords(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes);
+// The same file read from its start only as far as the first record, of
+// the nearest whole number of them (a partial last one blank-padded), for
+// which `wanted` is true: whether there was one.
+Result<bool> FindRecord(Drive& drive, const DosPath& path, int length, std::int64_t entryBytes,
+                        const std::function<bool(std::string_view record)>& wanted);
 // Empties or creates the file and writes `bytes` once; the status of the whole.
 Status WriteWholeFile(Drive& drive, const DosPath& path, std::string_view bytes);
 // Adds `bytes` at the end of the file, creating a missing one.
@@ -86,6 +92,10 @@ Status AppendWholeFile(Drive& drive, const DosPath& path, std::string_view bytes
 // comma or line end after a value is consumed.
 class ValueReader {
  public:
+  // The reader's rule on bytes held elsewhere: the value at `at` (moved on
+  // past it and the comma or line end after it), or nullopt at the end.
+  static std::optional<std::string_view> NextIn(std::string_view bytes, std::size_t& at);
+
   static Result<ValueReader> Open(Drive& drive, const DosPath& path);
   explicit ValueReader(std::string bytes) : bytes_(std::move(bytes)) {}
 

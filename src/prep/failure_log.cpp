@@ -9,13 +9,29 @@ namespace files = formats::files;
 bool FailureLog::FolderMissing(std::string_view folder) {
   auto it = missing_.find(folder);
   if (it == missing_.end())
-    it = missing_.emplace(std::string(folder), !drive_.FolderExists(platform::DosPath(folder))).first;
+    it = missing_.emplace(std::string(folder), !drive_->FolderExists(platform::DosPath(folder))).first;
   return it->second;
 }
 
 void FailureLog::Note(const platform::Status& status, std::string_view folder) {
-  if (status.ok() || FolderMissing(folder)) return;
+  if (status.ok()) return;
+  if (drive_ == nullptr) {
+    kept_.push_back({status.why(), std::string(folder)});
+    return;
+  }
+  if (FolderMissing(folder)) return;
   lines_.push_back(status.why());
+}
+
+void FailureLog::Take(FailureLog& kept) {
+  for (Kept& k : kept.kept_) {
+    if (drive_ == nullptr) {
+      kept_.push_back(std::move(k));
+    } else if (!FolderMissing(k.folder)) {
+      lines_.push_back(std::move(k.why));
+    }
+  }
+  kept.kept_.clear();
 }
 
 void FailureLog::Report(platform::Host& host, std::string_view undone) const {

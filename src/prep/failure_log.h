@@ -18,13 +18,18 @@ namespace kvl::prep {
 
 class FailureLog {
  public:
-  explicit FailureLog(platform::Drive& drive) : drive_(drive) {}
+  explicit FailureLog(platform::Drive& drive) : drive_(&drive) {}
+  // The log of one entity's work on a pool thread: it keeps each failure
+  // with its folder for the step's log, which takes them in list order.
+  FailureLog() = default;
 
   // Notes a failed `status` of a file in `folder` (a folder of
   // formats/files.h), unless that folder is missing.
   void Note(const platform::Status& status, std::string_view folder = formats::files::kDataFolder);
+  // Notes what the entity's log `kept` holds, in its order, and empties it.
+  void Take(FailureLog& kept);
 
-  bool empty() const { return lines_.empty(); }
+  bool empty() const { return lines_.empty() && kept_.empty(); }
   int count() const { return static_cast<int>(lines_.size()); }
   // The first failure noted; empty when none.
   std::string_view first() const { return lines_.empty() ? std::string_view() : std::string_view(lines_.front()); }
@@ -38,9 +43,15 @@ class FailureLog {
  private:
   bool FolderMissing(std::string_view folder);
 
-  platform::Drive& drive_;
+  struct Kept {
+    std::string why;
+    std::string folder;
+  };
+
+  platform::Drive* drive_ = nullptr;  // none for an entity's log
   std::map<std::string, bool, std::less<>> missing_;
   std::vector<std::string> lines_;
+  std::vector<Kept> kept_;
 };
 
 // After a step that passes over what fails: one message box naming the

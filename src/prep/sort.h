@@ -138,7 +138,7 @@ void QuickSortEveryCore(Keys& keys, Companions& companion, std::int32_t lo, std:
   // objects (a std::vector<bool> would not).
   static_assert(std::is_lvalue_reference_v<decltype(keys[0])> && std::is_lvalue_reference_v<decltype(companion[0])>);
   if (!InTables(keys, companion, lo, hi)) return;
-  if (hi - lo < kOneTaskUpTo || TaskPool::Cores() < 2) {
+  if (hi - lo < kOneTaskUpTo || TaskPool::Threads() < 2) {
     SortRange(keys, companion, lo, hi, before);
     return;
   }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/drive.h"
 #include "platform/forms.h"
+#include "prep/task_pool.h"
 
 namespace kvl::prep {
 
@@ -38,10 +40,18 @@ class StepContext {
   // its own list of failures; otherwise it comes after the step.
   void NameMissingFolders();
 
+  // The pool the step's per-entity work runs on (TaskPool::Threads()
+  // threads), made at its first use and ended with the step.
+  TaskPool& pool() {
+    if (!pool_) pool_ = std::make_unique<TaskPool>();
+    return *pool_;
+  }
+
  private:
   std::function<void(std::string)> setStatus_;
   const StepRow* row_;
   bool foldersNamed_ = false;
+  std::unique_ptr<TaskPool> pool_;
 };
 
 }  // namespace kvl::prep

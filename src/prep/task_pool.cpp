@@ -1,5 +1,7 @@
 #include "prep/task_pool.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace kvl::prep {
@@ -9,7 +11,17 @@ unsigned TaskPool::Cores() {
   return n == 0 ? 1 : n;
 }
 
-TaskPool::TaskPool() : TaskPool(Cores()) {}
+unsigned TaskPool::Threads() {
+  if (const char* text = std::getenv("KVL_THREADS"); text && *text) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno == 0 && *end == '\0' && n >= 1) return n > long{kMaxThreads} ? kMaxThreads : static_cast<unsigned>(n);
+  }
+  return Cores() < kMaxThreads ? Cores() : kMaxThreads;
+}
+
+TaskPool::TaskPool() : TaskPool(Threads()) {}
 
 TaskPool::TaskPool(unsigned threads) {
   if (threads == 0) threads = 1;

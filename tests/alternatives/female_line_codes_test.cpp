@@ -12,8 +12,8 @@ namespace {
 
 // A block of the mare `mare` whose first unnamed generation is `unnamed`
 // (0: every generation named), that generation's number `number`.
-factors::FemaleLineBlock Block(std::string mare, int unnamed, std::string number) {
-  factors::FemaleLineBlock block;
+FemaleLineTexts Block(std::string mare, int unnamed, std::string number) {
+  FemaleLineTexts block;
   for (std::size_t g = 0; g < block.size(); ++g) block[g] = {"2" + std::to_string(1000000 + g), "NAME", "", "", "", ""};
   block[0][0] = mare;
   if (unnamed > 0) block[static_cast<std::size_t>(unnamed)] = {number, "", "", "", "", ""};
@@ -22,7 +22,8 @@ factors::FemaleLineBlock Block(std::string mare, int unnamed, std::string number
 
 class FemaleLine : public CaseTest {
  protected:
-  std::string Entry(const std::vector<factors::FemaleLineBlock>& table, std::string_view damDam = "11112222") {
+  std::string Entry(const std::vector<FemaleLineTexts>& blocks, std::string_view damDam = "11112222") {
+    const formats::FemaleLineFile table = FemaleLineTable(blocks);
     context.femaleLines = &table;
     context.ExRec = RunRecord().Set(ex::BlockBreedingNumber(5), damDam).bytes();
     return FindFemaleLineEntry(context);

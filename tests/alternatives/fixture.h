@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,9 @@
 #include "alternatives/registry.h"
 #include "factors/factor_context.h"
 #include "formats/ex_record.h"
+#include "formats/female_line.h"
 #include "platform/drive.h"
+#include "platform/text_file.h"
 #include "support/temp_dir.h"
 
 namespace kvl::alternatives::testing {
@@ -41,6 +44,25 @@ class RunRecord {
  private:
   std::string bytes_;
 };
+
+// Texts of a female-line block as a test writes them.
+using FemaleLineTexts = std::array<std::array<std::string, 6>, 13>;
+
+// The table the form would load from a file of these blocks.
+inline formats::FemaleLineFile FemaleLineTable(const std::vector<FemaleLineTexts>& blocks) {
+  std::string bytes;
+  for (const FemaleLineTexts& block : blocks)
+    for (const auto& generation : block) {
+      for (std::size_t f = 0; f < generation.size(); ++f) {
+        if (f) bytes += ',';
+        platform::AppendQuoted(bytes, generation[f]);
+      }
+      bytes += "\r\n";
+    }
+  auto table = formats::FemaleLineFile::Parse(std::move(bytes));
+  EXPECT_TRUE(table) << table.why();
+  return table ? std::move(*table) : formats::FemaleLineFile();
+}
 
 // A flat turf run, a dirt run and a jump run, each with every field a member
 // reads filled as a delivered record would have it.

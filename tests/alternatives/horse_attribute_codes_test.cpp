@@ -74,12 +74,12 @@ TEST_F(HorseAttributeCodes, OneFieldCodesAndTheRunNumber) {
 
 TEST_F(HorseAttributeCodes, FamilyKeyIsTheFemaleLinesFirstUnknownAncestor) {
   // The dam's dam 12345678: its line knows generations 1 and 2, not 3.
-  factors::FemaleLineBlock block{};
+  FemaleLineTexts block{};
   block[0][0] = "12345678";
   for (int g = 1; g <= 12; ++g) block[static_cast<std::size_t>(g)] = {"2000000" + std::to_string(g % 10), "NAME"};
   block[3][1] = "";
   block[3][0] = "87654321";
-  const std::vector<factors::FemaleLineBlock> table = {block};
+  const formats::FemaleLineFile table = FemaleLineTable({block});
   context.femaleLines = &table;
   const Fields run = {{ex::kTrackCode, "10"}, {ex::BlockBreedingNumber(5), "12345678"}};
   ExpectCodes({

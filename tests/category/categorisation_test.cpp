@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -14,6 +15,8 @@
 #include "formats/files.h"
 #include "platform/messages.h"
 #include "support/lines.h"
+#include "support/thread_count.h"
+#include "support/tree_bytes.h"
 
 namespace kvl::category {
 namespace {
@@ -337,6 +340,52 @@ TEST_F(Categorisation, EachPressStartsItsTablesAgain) {
   const std::string first = Output(Surface::kTurf, "Agari");
   Categorise(Surface::kTurf);
   EXPECT_EQ(Output(Surface::kTurf, "Agari"), first);
+}
+
+
+// On several threads the six files, the tables and the messages are those of
+// one thread: records enough for several runs of lines, targets that carry
+// from one line to the next across them, and a factor of more values than
+// it has categories.
+TEST(CategorisationOnThreads, GivesWhatOneThreadGives) {
+  std::string bytes;
+  for (int i = 0; i < 7000; ++i) {
+    const std::string target = i % 997 == 0 || i == 1024 ? "       " : std::to_string(4000000 + i * 37 % 999999);
+    bytes += FactorRecord({{3, std::to_string(i % 13)}, {8, std::to_string(i * 7 % 101)}, {20, std::to_string(i)},
+                           {24, std::to_string(i % 9)}},
+                          {target, "5000000", target});
+  }
+  struct Outcome {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;
+    std::vector<std::string> values;
+    std::array<std::int16_t, catfiles::kFactors> lastIndexes{};
+  };
+  auto run = [&](unsigned threads) {
+    kvl::testing::ThreadCount count(threads);
+    CategoryFolder data;
+    data.Write("DIRTITEM201401N2018.dat", bytes);
+    prep::StepContext context = data.Context();
+    RunCategorisation(context, data.state, Surface::kDirt, nullptr);
+    Outcome o{kvl::testing::TreeBytes(data.dir.path()), data.host.messages, {}, data.state.categories.CatIdx};
+    for (int p = 1; p <= catfiles::kFactors; ++p)
+      for (const std::string& v : data.state.categories.CatValue[static_cast<std::size_t>(p)]) o.values.push_back(v);
+    return o;
+  };
+  const Outcome one = run(1);
+  ASSERT_EQ(one.messages.size(), 1u);  // factor 20's values left out
+  // A line's target carries over to the next record's across every run.
+  const auto lines = RecordLines(one.files.at("KVLQM7DPROJECT/QA1DirtAgariData201401N2018.dat"));
+  ASSERT_EQ(lines.size(), 7000u);
+  EXPECT_EQ(lines[1024].substr(0, lines[1024].find(',')), lines[1023].substr(0, lines[1023].find(',')));
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    const Outcome many = run(threads);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.messages, one.messages);
+    EXPECT_EQ(many.values, one.values);
+    EXPECT_EQ(many.lastIndexes, one.lastIndexes);
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(CategoryForm, LoadsItsTablesWhenLoadedNeverWhenBuilt) {
   ASSERT_EQ(s.HorseStatusTable.size(), 2u);
   EXPECT_EQ(s.HorseStatusTable[1][1], "1003");
   ASSERT_EQ(s.FemaleLineTable.size(), 2u);
-  EXPECT_EQ(s.FemaleLineTable[1][12][0], "B12");
+  EXPECT_EQ(s.FemaleLineTable.Block(1)[12][0], "B12");
   const formats::SurfaceModel& turf = s.models[0];
   EXPECT_EQ(turf.CatTotal[1], 2);
   EXPECT_EQ(turf.CatValue[1][2], "2015     ");

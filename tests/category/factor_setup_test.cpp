@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "category/category_fixture.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
+#include "support/thread_count.h"
+#include "support/tree_bytes.h"
 
 namespace kvl::category {
 namespace {
@@ -343,6 +346,59 @@ TEST(FactorSetup, AnAlternativeDefinitionInALiveFactorsSlotIsCutOrPaddedToItsFie
       testing::Put(theirs, f, "");
     }
     EXPECT_EQ(mine, theirs) << "record " << r + 1;
+  }
+}
+
+
+// On several threads the factor file, the files and the messages are those
+// of one thread, and so is what ItemRec holds after: factors that fail
+// leave their fields to the next record whichever horse it is, track codes
+// that are not numbers take the last that was, some horses cannot be read.
+TEST(FactorSetupOnThreads, GivesWhatOneThreadGives) {
+  struct Outcome {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;
+    std::string itemRec;
+  };
+  auto run = [](unsigned threads) {
+    kvl::testing::ThreadCount count(threads);
+    CategoryFolder data;
+    std::vector<std::string> ids;
+    for (int h = 1; h <= 70; ++h) {
+      const std::string id = "20101000" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+      ids.push_back(id);
+      if (h % 13 == 0) continue;  // no file
+      std::vector<std::string> runs;
+      for (int r = 0; r < h % 6; ++r)
+        runs.push_back(ExRun({{ex::kRaceMonthDay, "01" + std::to_string(10 + r)},
+                              {ex::kTrackCode, (h + r) % 4 == 0 ? "1x" : (h % 5 == 0 ? "24" : "10")},
+                              {ex::kHorseLast3FurlongTime, (h + r) % 3 == 0 ? "3x5" : "345"}}));
+      data.Horse(id, runs);
+    }
+    ids.insert(ids.begin() + 9, "../x");
+    ids.insert(ids.begin() + 30, ids[4]);
+    std::filesystem::create_directories(data.Path("UMAGOTOEXSETUP/2010100026EX.dat"));
+    data.Write("UMAGOTOEXSETUP/2010100033EX.dat", ExRun() + ExRun().substr(0, 900));
+    std::string list;
+    for (const std::string& id : ids) list += IdList({id});
+    data.Write("SIBA201401N.dat", list);
+    factors::FactorTable table = Stubs();
+    table[4] = FailsOnEvenRuns;
+    table[5] = Fails;
+    prep::StepContext context = data.Context();
+    RunFactorSetup(context, data.state, Surface::kTurf, table);
+    return Outcome{kvl::testing::TreeBytes(data.dir.path()), data.host.messages,
+                   std::string(data.state.context.ItemRec.data(), data.state.context.ItemRec.size())};
+  };
+  const Outcome one = run(1);
+  EXPECT_GT(one.files.at("KVLQM7DPROJECT/SIBAITEM201401N2018.dat").size(), 50u * item::kLength);
+  ASSERT_EQ(one.messages.size(), 2u);  // the cut file; the horses that cannot be read
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    const Outcome many = run(threads);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.messages, one.messages);
+    EXPECT_EQ(many.itemRec, one.itemRec);
   }
 }
 

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "category/category_fixture.h"
 #include "category/factor_setup.h"
 #include "platform/messages.h"
+#include "support/thread_count.h"
+#include "support/tree_bytes.h"
 
 namespace kvl::category {
 namespace {
@@ -107,6 +112,49 @@ TEST(SurfaceHorseList, GivesTheSameListBeforeAndAfterASetUp) {
   RunSurfaceHorseList(context, data.state, kTurf, "201401");
   EXPECT_EQ(data.Read("SIBA201401N.dat"), first);
   EXPECT_EQ(data.state.HorseKey, (std::vector<std::string>{"H000000001", "H000000002", "H000000003"}));
+}
+
+
+// On several threads the list, the files and the messages are those of one
+// thread: horses listed for a run early or late in their file or for none,
+// passed over, missing (one of them listed twice) or unreadable.
+TEST(SurfaceHorseListOnThreads, GivesWhatOneThreadGives) {
+  struct Outcome {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages, extracted;
+  };
+  auto run = [](unsigned threads) {
+    kvl::testing::ThreadCount count(threads);
+    CategoryFolder data;
+    for (int h = 1; h <= 90; ++h) {
+      const std::string id = "H0000000" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+      data.state.HorseKey.push_back(id);
+      if (h % 11 == 0) continue;  // no file: created empty
+      std::vector<std::string> runs(static_cast<std::size_t>(h % 30), ExRun({{ex::kTrackCode, "23"}}));
+      if (h % 3) runs.insert(runs.begin() + (h % 30) / 2, ExRun());  // a turf run somewhere
+      data.Horse(id, runs);
+    }
+    data.state.HorseKey.insert(data.state.HorseKey.begin() + 7, "../x");
+    data.state.HorseKey.insert(data.state.HorseKey.begin() + 40, "h000000004");  // a case variant
+    // Listed twice without a file: the second finds the one the first made.
+    data.state.HorseKey.insert(data.state.HorseKey.begin() + 50, "H000000099");
+    data.state.HorseKey.push_back("H000000099");
+    std::filesystem::remove(data.Path("UMAGOTOEXSETUP/H000000050EX.dat"));
+    std::filesystem::create_directories(data.Path("UMAGOTOEXSETUP/H000000050EX.dat"));
+    prep::StepContext context = data.Context();
+    RunSurfaceHorseList(context, data.state, kTurf, "201401");
+    return Outcome{kvl::testing::TreeBytes(data.dir.path()), data.host.messages, data.state.ExtractedKey};
+  };
+  const Outcome one = run(1);
+  EXPECT_GT(one.extracted.size(), 30u);
+  ASSERT_EQ(one.messages.size(), 1u);
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    const Outcome many = run(threads);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.messages, one.messages);
+    EXPECT_EQ(many.extracted, one.extracted);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 
 #include "expanded/expanded_form.h"
 #include "expanded/fixture.h"
 #include "support/fake_host.h"
+#include "support/thread_count.h"
+#include "support/tree_bytes.h"
 
 namespace kvl::expanded {
 namespace {
@@ -366,6 +369,61 @@ TEST_F(Build, NoOtherStepOrListClickStartsWhileTheBuildLetsEventsIn) {
   EXPECT_FALSE(data.Exists("KIJUNTIME.dat"));
   EXPECT_EQ(form->EXPFG.cols(), 3);           // nor did the viewer
   EXPECT_FALSE(host.busy());
+}
+
+// The build on several threads leaves the files and says the messages of the
+// build on one: horses of every kind (a repeat, a case variant, an id that
+// is no file name, an entry file or an expanded file that cannot be opened)
+// mixed among many ordinary ones.
+TEST(BuildOnThreads, GivesTheFilesAndMessagesOfOneThread) {
+  struct Outcome {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;
+    int eventsProcessed = 0;
+  };
+  auto run = [](unsigned threads) {
+    kvl::testing::ThreadCount count(threads);
+    DataFolder data;
+    std::vector<std::string> ids;
+    std::vector<std::string> races;
+    for (int h = 1; h <= 60; ++h) {
+      const std::string id = "00000000" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+      ids.push_back(id);
+      std::vector<std::string> entries;
+      for (int j = 0; j < h % 5; ++j) {
+        const testing::RaceKey race{"0" + std::to_string(1 + j), "2005", "06" + std::to_string(10 + h % 20), "11"};
+        entries.push_back(testing::Entry(id, race, "J0001", h * 10 + j));
+        races.push_back(testing::Race(race, h + j));
+      }
+      data.Entries(id, entries);
+    }
+    data.Write("RAOPTION1NNEW.dat", testing::Join(races));
+    ids.insert(ids.begin() + 10, ids[3]);          // listed again
+    ids.insert(ids.begin() + 20, "bad/id");        // no file name
+    ids.insert(ids.begin() + 30, "AB00000001");
+    ids.insert(ids.begin() + 40, "ab00000001");    // a case variant
+    ids.insert(ids.begin() + 50, "0000000099");    // no entry file: made empty
+    std::filesystem::create_directory(data.Path("UMAGOTOEXSETUP/0000000007EX.dat"));
+    std::filesystem::remove(data.Path("UMAGOTOSETUP/0000000044.dat"));
+    std::filesystem::create_directory(data.Path("UMAGOTOSETUP/0000000044.dat"));
+    data.Write("KETTONUM20200101.dat", testing::IdList(ids));
+    kvl::testing::FakeHost host;
+    FormKVLQM7DEXPDSETUP2019 form(host, data.drive);
+    form.Load();
+    form.Command1.Click();
+    return Outcome{kvl::testing::TreeBytes(data.dir.path()), host.messages, host.eventsProcessed};
+  };
+  const Outcome one = run(1);
+  ASSERT_EQ(one.messages.size(), 1u);
+  EXPECT_NE(one.messages[0].find("bad/id"), std::string::npos);
+  EXPECT_NE(one.messages[0].find("0000000007EX.dat"), std::string::npos);
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    const Outcome many = run(threads);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.messages, one.messages);
+    EXPECT_EQ(many.eventsProcessed, one.eventsProcessed);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "expanded/expanded_form.h"
 #include "expanded/fixture.h"
 #include "support/fake_host.h"
+#include "support/thread_count.h"
+#include "support/tree_bytes.h"
 
 namespace kvl::expanded {
 
@@ -143,6 +146,54 @@ TEST_F(HorseList, AnEmptyActiveHorseListEndsNormally) {
   EXPECT_TRUE(form.List1.items().empty());
   EXPECT_EQ(data.Read("KIJUNTIME.dat"), "");
   EXPECT_EQ(form.Text1.text(), "終わり");
+}
+
+
+// On several threads the list, the sample, the files and the messages are
+// those of one thread: with every horse read, and when a file that cannot
+// be read ends the step (no file of a later horse is created then).
+TEST(HorseListOnThreads, GivesWhatOneThreadGives) {
+  struct Outcome {
+    std::vector<std::string> items;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> messages;
+  };
+  auto run = [](unsigned threads, bool withUnreadable) {
+    kvl::testing::ThreadCount count(threads);
+    DataFolder data;
+    std::vector<std::string> ids;
+    for (int h = 1; h <= 80; ++h) {
+      const std::string id = "00000000" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+      ids.push_back(id);
+      if (h % 7 == 0) continue;  // no expanded file: created empty
+      std::string records;
+      for (int r = 0; r < h % 4; ++r)
+        records += Record({.year = std::to_string(2001 + (h + r) % 9), .birth = std::to_string(1997 + h % 6)});
+      data.Write("UMAGOTOEXSETUP/" + id + "EX.dat", records);
+    }
+    ids.insert(ids.begin() + 5, "bad/id");
+    ids.insert(ids.begin() + 60, "bad/id2");
+    if (withUnreadable) std::filesystem::create_directory(data.Path("UMAGOTOEXSETUP/0000000042EX.dat"));
+    data.Write("KETTONUM20200101Q.dat", testing::IdList(ids));
+    kvl::testing::FakeHost host;
+    prep::StepContext context(data.drive, host, [](std::string) {});
+    ExpandedState state;
+    std::vector<std::string> items = RunHorseListAndSample(context, state);
+    return Outcome{std::move(items), kvl::testing::TreeBytes(data.dir.path()), host.messages};
+  };
+  for (const bool withUnreadable : {false, true}) {
+    SCOPED_TRACE(withUnreadable ? "a file that cannot be read" : "every file read");
+    const Outcome one = run(1, withUnreadable);
+    EXPECT_EQ(one.items.size(), withUnreadable ? 42u : 80u);
+    EXPECT_EQ(one.messages.size(), withUnreadable ? 2u : 1u);
+    for (const unsigned threads : kvl::testing::kThreadCounts) {
+      SCOPED_TRACE(threads);
+      const Outcome many = run(threads, withUnreadable);
+      EXPECT_EQ(many.items, one.items);
+      EXPECT_EQ(many.files, one.files);
+      EXPECT_EQ(many.messages, one.messages);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "expanded/fixture.h"
 #include "expanded/reference_tables.h"
 #include "support/fake_host.h"
+#include "support/thread_count.h"
 
 namespace kvl::expanded {
 namespace {
@@ -44,6 +45,26 @@ TEST(UnreadableInput, AnInputTableInPlaceOfAFolderStopsTheBuildBeforeAnyFile) {
     EXPECT_EQ(host.messages[0], "開けませんでした: C:\\KVLQM7DPROJECT\\" + std::string(input) +
                                     "（フォルダです）\n拡張ファイルは書かれていません");
     EXPECT_EQ(data.Read("UMAGOTOEXSETUP/" + horse + "EX.dat"), "earlier build");
+  }
+}
+
+// The tables are read side by side: what failed is said in their order
+// whatever the threads.
+TEST(UnreadableInput, TablesThatCannotBeReadAreSaidInTheirOrder) {
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    kvl::testing::ThreadCount count(threads);
+    DataFolder data;
+    for (const char* input : {"RAOPTION1NNEW.dat", "UMOPTION1NNEW.dat", "KSOPTION1NNEW.dat"})
+      std::filesystem::create_directory(data.Path(input));
+    LoadedForm loaded(data);
+    auto& [host, form] = loaded;
+    form.Command1.Click();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0],
+              "開けませんでした: C:\\KVLQM7DPROJECT\\UMOPTION1NNEW.dat（フォルダです）\n"
+              "開けませんでした: C:\\KVLQM7DPROJECT\\KSOPTION1NNEW.dat（フォルダです）\n"
+              "開けませんでした: C:\\KVLQM7DPROJECT\\RAOPTION1NNEW.dat（フォルダです）\n拡張ファイルは書かれていません");
   }
 }
 

@@ -144,10 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool whole = lines.held == Held::kBytes && lines.values.size() % kBlock == 0;
   const bool filled = !state.FemaleLineTable.empty();
   if (filled) KVL_CHECK(whole && state.FemaleLineTable.size() * kBlock == lines.values.size());
-  for (std::size_t b = 0; b < state.FemaleLineTable.size(); ++b)
+  for (std::size_t b = 0; b < state.FemaleLineTable.size(); ++b) {
+    const kvl::formats::FemaleLineBlock block = state.FemaleLineTable.Block(b);
     for (std::size_t g = 0; g < 13; ++g)
-      for (std::size_t f = 0; f < 6; ++f)
-        KVL_CHECK(state.FemaleLineTable[b][g][f] == lines.values[b * kBlock + g * 6 + f]);
+      for (std::size_t f = 0; f < 6; ++f) KVL_CHECK(block[g][f] == lines.values[b * kBlock + g * 6 + f]);
+  }
   if (filled || lines.held != Held::kBytes || !lines.values.empty()) loaded(lines, filled);
 
   // The model.

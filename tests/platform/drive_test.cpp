@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "support/temp_dir.h"
@@ -210,6 +215,52 @@ TEST_F(DriveTest, OneFolderUnderEverySpellingOfItsLiteral) {
   EXPECT_TRUE(fs::exists(Data() / "Late" / "A.dat"));
   EXPECT_TRUE(drive.FolderExists("C:\\KVLQM7DPROJECT\\late\\"));
   EXPECT_FALSE(drive.FolderExists("C:\\KVLQM7DPROJECT\\late\\a.dat"));
+}
+
+// A step's per-entity work on several threads through one drive: each
+// thread makes, rewrites, reads and deletes files of its own in two shared
+// folders, half of which another program made before under other letter
+// cases; every one keeps its one spelling.
+TEST_F(DriveTest, ServesSeveralThreadsAtOnce) {
+  constexpr int kThreads = 8, kEach = 60;
+  auto name = [](int t, int k) { return "F" + std::to_string(t) + "_" + std::to_string(k) + ".dat"; };
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (int t = 0; t < kThreads; ++t)
+    for (int k = 0; k < kEach; k += 2) WriteBytes(Data() / "OPTION1N" / lower(name(t, k)), "old and longer");
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kEach; ++k) {
+        const std::string n = name(t, k);
+        for (const char* folder : {"C:\\KVLQM7DPROJECT\\OPTION1N\\", "C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\"}) {
+          if (!WriteWholeFile(drive, DosPath(folder, n), n)) ++failures[static_cast<std::size_t>(t)];
+          auto back = ReadWholeFile(drive, DosPath(folder, lower(n)));
+          if (!back || *back != n) ++failures[static_cast<std::size_t>(t)];
+        }
+        if (k % 3 == 0 && !drive.Delete(DosPath("C:\\KVLQM7DPROJECT\\UMAGOTOEXSETUP\\", lower(n))))
+          ++failures[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  std::set<std::string> option, expanded, wantOption, wantExpanded;
+  for (const auto& e : fs::directory_iterator(Data() / "OPTION1N")) option.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(Data() / "UMAGOTOEXSETUP")) expanded.insert(e.path().filename().string());
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kEach; ++k) {
+      const std::string n = name(t, k);
+      wantOption.insert(k % 2 == 0 ? lower(n) : n);
+      if (k % 3 != 0) wantExpanded.insert(n);
+      EXPECT_EQ(ReadBytes(Data() / "OPTION1N" / (k % 2 == 0 ? lower(n) : n)), n);
+    }
+  }
+  EXPECT_EQ(option, wantOption);
+  EXPECT_EQ(expanded, wantExpanded);
 }
 
 TEST(DriveOption, OptionThenEnvironmentThenHome) {

@@ -58,6 +58,10 @@ TEST(ReadWholeFile, AFileLargerThanATableIsAFailureNamingIt) {
   ASSERT_FALSE(records);
   EXPECT_EQ(records.why(), "レコードが多すぎます: C:\\KVLQM7DPROJECT\\A.dat（1099511628 件、扱えるのは " +
                                std::to_string(TableLimit(1000)) + " 件まで）");
+  // Nor is it read only as far as a record wanted.
+  const auto found = FindRecord(drive, path, 1000, 1000, [](std::string_view) { return true; });
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.why(), records.why());
   kvl::testing::WriteBytes(sparse.host, "12345");
   EXPECT_EQ(*ReadWholeRecords(drive, path, 1000, 1000), "12345");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -111,6 +112,53 @@ TEST(TextWriter, CreateLeavesOnlyTheNewText) {
     ASSERT_TRUE(WriteWholeFile(drive, "C:\\W.dat", c.written));
     EXPECT_EQ(ReadBytes(host), c.written) << (c.old ? c.old : "(none)");
   }
+}
+
+
+// Records are handed over in order up to the first wanted, the count that
+// of the nearest whole number of records with a partial last one padded
+// with blanks, across the reads that follow the file on.
+TEST(FindRecord, HandsOverTheRecordsUpToTheFirstWanted) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT");
+  Drive drive(dir.path());
+  const DosPath path("C:\\KVLQM7DPROJECT\\R.dat");
+  auto records = [](int n, std::size_t tail) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) bytes += std::string(9, static_cast<char>('A' + i % 26)) + std::to_string(i % 10);
+    return bytes + std::string(tail, '#');
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int wantedAt;  // the record wanted, 0: none
+    int seen;      // records handed over
+    std::string last;
+  };
+  const Case cases[] = {
+      {"empty", "", 1, 0, ""},
+      {"the first", records(3, 0), 1, 1, "BBBBBBBBB1"},
+      {"none of many", records(300, 0), 0, 300, "OOOOOOOOO0"},
+      {"far into the file", records(300, 0), 250, 250, "QQQQQQQQQ0"},
+      {"a last part of six bytes counts", records(20, 6), 21, 21, "######    "},
+      {"a last part of four does not", records(20, 4), 0, 20, "UUUUUUUUU0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir.path() / "KVLQM7DPROJECT" / "R.dat", c.bytes);
+    int seen = 0;
+    std::string last;
+    const auto found = FindRecord(drive, path, 10, 10, [&](std::string_view record) {
+      last = record;
+      return ++seen == c.wantedAt;
+    });
+    ASSERT_TRUE(found) << found.why();
+    EXPECT_EQ(*found, c.wantedAt != 0 && c.wantedAt <= seen);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(last, c.last);
+  }
+  std::filesystem::remove(dir.path() / "KVLQM7DPROJECT" / "R.dat");
+  EXPECT_FALSE(FindRecord(drive, path, 10, 10, [](std::string_view) { return true; }));
 }
 
 }  // namespace

@@ -30,6 +30,32 @@ TEST(FailureLog, ReportsEveryLineAndWhatWasLeftUndone) {
   EXPECT_EQ(host.messages[0], want + "この馬のファイルは書かれていません");
 }
 
+// An entity's failures, kept on a pool thread, reach the step's log in
+// their order at the entity's turn; those of a missing folder are left to
+// the form, as when noted there.
+TEST(FailureLog, TakesAnEntitysFailuresInTheirOrder) {
+  kvl::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "KVLQM7DPROJECT" / "KYOSOBA");
+  platform::Drive drive(dir.path());
+  FailureLog step(drive);
+  FailureLog entity;
+  auto fail = [](const char* what) { return platform::Status::Fail(what); };
+  entity.Note(fail("a"));
+  entity.Note(fail("in a missing folder"), "C:\\KVLQM7DPROJECT\\KYOSOBAN\\");
+  entity.Note(platform::Status::Ok());
+  entity.Note(fail("b"), "C:\\KVLQM7DPROJECT\\KYOSOBA\\");
+  EXPECT_FALSE(entity.empty());
+  step.Note(fail("before"));
+  step.Take(entity);
+  EXPECT_TRUE(entity.empty());
+  step.Take(entity);  // taken once
+  step.Note(fail("after"));
+  kvl::testing::FakeHost host;
+  step.Report(host);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "before\na\nb\nafter");
+}
+
 TEST(FailureLog, SaysNothingWithoutFailures) {
   kvl::testing::TempDir dir;
   platform::Drive drive(dir.path());

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -199,26 +198,6 @@ TEST(QuickSort, EveryCoreGivesTheOneCoreArrangement) {
   QuickSortDescending(t2, c2, 1, hi);
   EXPECT_EQ(c2, c1);
   EXPECT_TRUE(t2 == t1);
-}
-
-TEST(TaskPool, RunsTasksThatSubmitTasksAndReportsAThrow) {
-  TaskPool pool(4);
-  std::vector<int> done(64, 0);  // each task writes its own entry
-  for (int i = 0; i < 8; ++i) {
-    pool.Submit([&pool, &done, i] {
-      for (int k = 0; k < 8; ++k) pool.Submit([&done, at = i * 8 + k] { done[static_cast<std::size_t>(at)] = 1; });
-    });
-  }
-  pool.Wait();
-  EXPECT_EQ(std::count(done.begin(), done.end(), 1), 64);
-
-  int after = 0;
-  pool.Submit([] { throw std::runtime_error("task"); });
-  pool.Submit([&after] { after = 1; });
-  EXPECT_THROW(pool.Wait(), std::runtime_error);
-  EXPECT_EQ(after, 1);
-  pool.Wait();  // reported once
-  EXPECT_GE(TaskPool::Cores(), 1u);
 }
 
 }  // namespace

@@ -295,9 +295,13 @@ TEST_F(UnfinishedSteps, AStepWhoseRecordCannotBeWrittenDoesNotRun) {
 TEST_F(UnfinishedSteps, AStepAbandonedByAnExceptionKeepsItsLine) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator ends the program where a full memory throws";
+#elif defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer cannot map its shadow memory under the limit";
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
   GTEST_SKIP() << "the sanitizer's allocator ends the program where a full memory throws";
+#elif __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the thread sanitizer cannot map its shadow memory under the limit";
 #endif
 #endif
   // As many entries as the step's table check lets through, in a sparse

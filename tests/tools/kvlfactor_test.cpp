@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "category/category_loading.h"
 #include "category/category_state.h"
 #include "factors/live_factors.h"
+#include "formats/horse_summary.h"
 #include "formats/item_record.h"
+#include "formats/offspring_stats.h"
+#include "formats/person_stats.h"
 #include "support/fake_host.h"
 #include "support/lines.h"
 #include "support/program_run.h"
@@ -44,13 +48,18 @@ std::vector<std::string> Cells(std::string line) {
 std::string LiveName(int p) { return (p < 10 ? "Factor0" : "Factor") + std::to_string(p); }
 
 // A data folder with the expanded folder and the horse's file in it.
+// `files`: further files of the data folder, by their path below it.
 class HorseFolder {
  public:
-  explicit HorseFolder(const std::vector<RunRecord>& runs) {
+  explicit HorseFolder(const std::vector<RunRecord>& runs, const std::map<std::string, std::string>& files = {}) {
     fs::create_directories(Ex());
     std::string bytes;
     for (const RunRecord& run : runs) bytes += run.bytes();
     kvl::testing::WriteBytes(Ex() / "2010101234EX.dat", bytes);
+    for (const auto& [path, content] : files) {
+      fs::create_directories((dir.path() / "KVLQM7DPROJECT" / path).parent_path());
+      kvl::testing::WriteBytes(dir.path() / "KVLQM7DPROJECT" / path, content);
+    }
   }
   fs::path Ex() const { return dir.path() / "KVLQM7DPROJECT" / "UMAGOTOEXSETUP"; }
   std::vector<std::string> Args(const std::vector<std::string>& names) const {
@@ -80,7 +89,8 @@ TEST(Kvlfactor, ListsEveryMemberThenTheLiveFactorsWithTheirFactorAndWidth) {
 // fresh context over a folder of the same horse, after the same loading.
 class Oracle {
  public:
-  explicit Oracle(const std::vector<RunRecord>& runs) : folder_(runs), drive_(folder_.dir.path()), state_(drive_) {
+  Oracle(const std::vector<RunRecord>& runs, const std::map<std::string, std::string>& files)
+      : folder_(runs, files), drive_(folder_.dir.path()), state_(drive_) {
     prep::StepContext step(drive_, host_, [](std::string) {});
     category::LoadCategoryTables(step, state_);
     for (const RunRecord& run : runs) horseFile_ += run.bytes();
@@ -118,9 +128,46 @@ class Oracle {
   std::int32_t count_ = 0;
 };
 
+// A horse of many runs of every surface, some of whose jockeys, trainer,
+// sire and own summary the statistics files know: what one definition's
+// look-ups leave must never reach the next one's cell.
+std::vector<RunRecord> ManyRunHorse(int count) {
+  const char* tracks[] = {"10", "24", "51", "17", "2x", "23", "12"};
+  const char* distances[] = {"1600", "1400", "3110", "2000", "1200"};
+  std::vector<RunRecord> runs;
+  for (int i = 0; i < count; ++i) {
+    const int month = 1 + i % 12, year = 2011 + i / 12;
+    const std::string date =
+        std::to_string(year) + (month < 10 ? "0" : "") + std::to_string(month) + (i % 2 ? "05" : "19");
+    RunRecord run = TypicalRun(date, tracks[i % 7], distances[i % 5]);
+    run.Set(ex::kJockeyCode, i % 3 ? "01234" : "05555")
+        .Set(ex::kRacecourseCode, i % 4 ? "05" : "09")
+        .Set(ex::kArrivalOrder, std::to_string(10 + i % 9))
+        .Set(ex::kBodyWeight, std::to_string(470 + i % 11));
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+std::map<std::string, std::string> StatisticsFiles() {
+  auto record = [](int length, records::Field key, std::string_view id) {
+    std::string r(static_cast<std::size_t>(length), ' ');
+    r.replace(r.size() - 2, 2, "\r\n");
+    for (std::size_t at = static_cast<std::size_t>(key.offset + key.width); at + 6 < r.size() - 2; at += 6)
+      r.replace(at, 6, std::to_string(100000 + at % 90000).substr(0, 6));
+    r.replace(static_cast<std::size_t>(key.offset), id.size(), id);
+    return r;
+  };
+  namespace person = formats::person_stats;
+  namespace summary = formats::horse_summary;
+  namespace offspring = formats::offspring_stats;
+  return {{"KISHUSEISEI.dat", record(person::kLength, person::kPersonCode, "01234")},
+          {"CHOKYOSEISEI.dat", record(person::kLength, person::kPersonCode, "01111")},
+          {"OPTION1N/KYOSOBA.dat", record(summary::kLength, summary::kHorseId, "2010101234")},
+          {"OPTION1N/STALLION.dat", record(offspring::kLength, offspring::kBreedingNumber, "01234567")}};
+}
+
 TEST(Kvlfactor, EvaluatesEveryDefinitionOnEveryRunAsTheRegistryAndTheLiveTableDo) {
-  const std::vector<RunRecord> runs = ThreeRunHorse();
-  HorseFolder folder(runs);
   std::vector<std::string> names;
   std::vector<factors::FactorFunction> functions;
   for (const Member& m : Members()) {
@@ -131,27 +178,38 @@ TEST(Kvlfactor, EvaluatesEveryDefinitionOnEveryRunAsTheRegistryAndTheLiveTableDo
     names.push_back(LiveName(p));
     functions.push_back(factors::LiveFactors()[static_cast<std::size_t>(p - 1)]);
   }
-  const Outcome r = RunKvlfactor(folder.Args(names));
-  // No model and no other inputs: the loading's one message box.
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("QA1SibaTotalData201401N2018.dat"), std::string::npos) << r.err;
-  const std::vector<std::string> lines = Lines(r.out, "\n");
-  ASSERT_EQ(lines.size(), runs.size()) << r.out;
-  Oracle oracle(runs);
-  int failed = 0;
-  for (std::int32_t n = 1; n <= 3; ++n) {
-    const std::vector<std::string> cells = Cells(lines[static_cast<std::size_t>(n - 1)]);
-    ASSERT_EQ(cells.size(), names.size() + 1);
-    EXPECT_EQ(cells[0], std::to_string(n));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::string expected = oracle.Cell(functions[i], n);
-      EXPECT_EQ(cells[i + 1], expected) << names[i] << " on run " << n;
-      failed += expected == "-";
+  struct Horse {
+    const char* what;
+    std::vector<RunRecord> runs;
+    std::map<std::string, std::string> files;
+  };
+  const Horse horses[] = {{"three runs, no other input", ThreeRunHorse(), {}},
+                          {"many runs and statistics files", ManyRunHorse(40), StatisticsFiles()}};
+  for (const Horse& horse : horses) {
+    SCOPED_TRACE(horse.what);
+    HorseFolder folder(horse.runs, horse.files);
+    const Outcome r = RunKvlfactor(folder.Args(names));
+    // No model: the loading's one message box.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("QA1SibaTotalData201401N2018.dat"), std::string::npos) << r.err;
+    const std::vector<std::string> lines = Lines(r.out, "\n");
+    ASSERT_EQ(lines.size(), horse.runs.size()) << r.out;
+    Oracle oracle(horse.runs, horse.files);
+    int failed = 0;
+    for (std::int32_t n = 1; n <= static_cast<std::int32_t>(horse.runs.size()); ++n) {
+      const std::vector<std::string> cells = Cells(lines[static_cast<std::size_t>(n - 1)]);
+      ASSERT_EQ(cells.size(), names.size() + 1);
+      EXPECT_EQ(cells[0], std::to_string(n));
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string expected = oracle.Cell(functions[i], n);
+        EXPECT_EQ(cells[i + 1], expected) << names[i] << " on run " << n;
+        failed += expected == "-";
+      }
     }
+    // Both kinds of cell are there.
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, static_cast<int>(horse.runs.size() * names.size()));
   }
-  // Both kinds of cell are there.
-  EXPECT_GT(failed, 0);
-  EXPECT_LT(failed, static_cast<int>(3 * names.size()));
 }
 
 TEST(Kvlfactor, CodesAreUncutWithTheirBlanksAndTheirSeparatorsEscaped) {

@@ -136,7 +136,7 @@ int List() {
   return std::cout ? 0 : WriteFailed();
 }
 
-// Every run of the horse, each definition on a context of its own.
+// Every run of the horse, each definition on the buffers of a new context.
 void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& horseId,
               const std::vector<Definition>& definitions) {
   kvl::category::CategoryState state(drive);
@@ -150,24 +150,24 @@ void Evaluate(kvl::platform::Drive& drive, ErrorHost& host, const std::string& h
     host.MessageBox(bytes.why());
     return;
   }
-  const auto count = static_cast<std::int32_t>(kvl::platform::NearestRecordCount(
-      static_cast<std::int64_t>(bytes->size()), kvl::formats::ex::kLength));
-
   // The files are not changed while the tool runs: one index of each
-  // statistics file serves every evaluation.
+  // statistics file serves every evaluation, and one copy of the horse's
+  // file every run.
   kvl::factors::StatsIndexes stats(drive);
+  FactorContext c(drive);
+  c.horseFile = std::move(*bytes);
+  c.ExRecCount = static_cast<std::int32_t>(kvl::platform::NearestRecordCount(
+      static_cast<std::int64_t>(c.horseFile.size()), kvl::formats::ex::kLength));
+  c.models = &state.models;
+  c.modelIndex = state.modelIndex ? &*state.modelIndex : nullptr;
+  c.femaleLines = &state.FemaleLineTable;
+  c.stats = &stats;
   std::string line;
-  for (std::int32_t n = 1; n <= count; ++n) {
+  for (std::int32_t n = 1; n <= c.ExRecCount; ++n) {
     line = std::to_string(n);
     for (const Definition& definition : definitions) {
-      FactorContext c(drive);
-      c.horseFile = *bytes;
-      c.ExRecCount = count;
+      c.ClearBuffers();
       c.ExRecNo = n;
-      c.models = &state.models;
-      c.modelIndex = state.modelIndex ? &*state.modelIndex : nullptr;
-      c.femaleLines = &state.FemaleLineTable;
-      c.stats = &stats;
       // As the set-ups do: the run in the buffer before its factors.
       c.ReadExRec(n);
       line += '\t';
