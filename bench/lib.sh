@@ -1,29 +1,27 @@
-# Helpers the figures share: timing (peak memory by /usr/bin/time), the
-# generated delivery, the drive, and the line each figure prints. Sourced by
-# bench/run; a new figure is one more bench/figures/NN-name.sh.
+# Helpers the figures share: timing (through plain_io run: wall time,
+# processor time and peak memory), the plain references, the machine's load,
+# the generated delivery, the drive, and the line each figure prints.
+# Sourced by bench/run; a new figure is one more bench/figures/NN-name.sh.
 
 # bench_measure NAME COMMAND...: runs COMMAND once after a sync and sets
-# NAME_wall (seconds) and NAME_peak_kb (maximum resident set, 0 when unknown),
-# also when it fails; then its status is returned and its output shown.
-# The command's own output goes to $KVL_BENCH_DIR/NAME.log.
+# NAME_wall (seconds), NAME_cpu ((user + system) / wall), NAME_peak_kb
+# (maximum resident set) and NAME_faults (minor page faults), also when it
+# fails; then its status is returned and, unless BENCH_QUIET is set, its
+# output shown. The command's own output goes to $KVL_BENCH_DIR/NAME.log.
 bench_measure() {
   local name=$1
   shift
-  local log=$KVL_BENCH_DIR/$name.log times=$KVL_BENCH_DIR/$name.time status=0 start end peak=0
+  local log=$KVL_BENCH_DIR/$name.log times=$KVL_BENCH_DIR/$name.time status=0 wall=0 user=0 sys=0 peak=0 minor=0
   sync
-  start=$EPOCHREALTIME
-  if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%M' -o "$times" "$@" >"$log" 2>&1 || status=$?
-  else
-    "$@" >"$log" 2>&1 || status=$?
-  fi
-  end=$EPOCHREALTIME
-  # On a failure /usr/bin/time adds a line before the figure.
-  if [ -x /usr/bin/time ]; then peak=$(tail -n 1 "$times"); fi
-  [[ $peak =~ ^[0-9]+$ ]] || peak=0
-  printf -v "${name}_wall" '%s' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')"
+  rm -f "$times"
+  "$BENCH_PLAIN" run "$times" "$@" >"$log" 2>&1 || status=$?
+  if [ -s "$times" ]; then read -r wall user sys peak minor _ <"$times"; fi
+  printf -v "${name}_wall" '%.3f' "$wall"
+  printf -v "${name}_cpu" '%s' "$(awk -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", (w > 0 ? (u + s) / w : 0) }')"
   printf -v "${name}_peak_kb" '%s' "$peak"
+  printf -v "${name}_faults" '%s' "$minor"
   if [ "$status" -ne 0 ]; then
+    [ -z "${BENCH_QUIET:-}" ] || return "$status"
     echo "bench: '$*' failed with status $status; its output:" >&2
     tail -n 20 "$log" >&2
     return "$status"
@@ -31,31 +29,99 @@ bench_measure() {
 }
 
 # bench_best NAME PREPARE COMMAND...: PREPARE (a command, not timed) and then
-# COMMAND, BENCH_REPEAT times (default 3); keeps the fastest wall time and the
-# largest peak as NAME_wall and NAME_peak_kb.
+# COMMAND, BENCH_REPEAT times (default 3); keeps the fastest run's figures
+# (see bench_measure) and the largest peak; returns the last run's status.
 bench_best() {
-  local name=$1 prepare=$2 i best= peak=0 wall_var peak_var
+  local name=$1 prepare=$2 i best= peak=0 var cpu faults status=0
   shift 2
-  wall_var=${name}_wall
-  peak_var=${name}_peak_kb
+  var=${name}_wall
   for ((i = 0; i < ${BENCH_REPEAT:-3}; i++)); do
     $prepare
-    bench_measure "$name" "$@"
-    if [ -z "$best" ] || awk -v a="${!wall_var}" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=${!wall_var}; fi
-    if [ "${!peak_var}" -gt "$peak" ]; then peak=${!peak_var}; fi
+    status=0
+    bench_measure "$name" "$@" || status=$?
+    if [ -z "$best" ] || awk -v a="${!var}" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+      best=${!var}
+      cpu=${name}_cpu faults=${name}_faults
+      cpu=${!cpu} faults=${!faults}
+    fi
+    var=${name}_peak_kb
+    if [ "${!var}" -gt "$peak" ]; then peak=${!var}; fi
+    var=${name}_wall
   done
-  printf -v "$wall_var" '%s' "$best"
-  printf -v "$peak_var" '%s' "$peak"
+  printf -v "${name}_wall" '%s' "$best"
+  printf -v "${name}_cpu" '%s' "$cpu"
+  printf -v "${name}_faults" '%s' "$faults"
+  printf -v "${name}_peak_kb" '%s' "$peak"
+  return "$status"
+}
+
+# bench_plain NAME read|write THREADS ROOT LIST: the plain reader or writer
+# of LIST (see bench/plain_io.cpp) on THREADS threads, BENCH_REPEAT times
+# after a sync, the writer into an emptied $KVL_BENCH_DIR/plain; sets
+# NAME_wall to the fastest run's seconds (0 for an empty LIST).
+bench_plain() {
+  local name=$1 mode=$2 threads=$3 root=$4 list=$5 i best= seconds _
+  if [ ! -s "$list" ]; then
+    printf -v "${name}_wall" 0
+    return 0
+  fi
+  [ "$mode" = read ] || root=$KVL_BENCH_DIR/plain
+  for ((i = 0; i < ${BENCH_REPEAT:-3}; i++)); do
+    [ "$mode" = read ] || rm -rf "$root"
+    sync
+    read -r seconds _ < <("$BENCH_PLAIN" "$mode" "$threads" "$root" "$list") || {
+      echo "bench: the plain $mode of $list failed" >&2
+      seconds=0
+    }
+    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
+  done
+  [ "$mode" = read ] || rm -rf "$root"
+  printf -v "${name}_wall" '%.3f' "$best"
+}
+
+# bench_load: the machine's load beside the benchmark: the threads of
+# other programs ready to run at the benchmark's priority or above (a build
+# run with nice takes little from it), averaged over half a second. The
+# load average would count what the benchmark itself ran just before.
+bench_load() {
+  local i sum=0 n mine
+  mine=$(nice)
+  for ((i = 0; i < 5; i++)); do
+    # The counting itself runs at the lowest priority, so it is not counted.
+    # shellcheck disable=SC2016
+    n=$(nice -n 19 sh -c 'cat /proc/[0-9]*/task/[0-9]*/stat 2>/dev/null | awk -v mine="$1" '"'"'
+      { s = $0; sub(/^.*\) /, "", s); split(s, f, " "); if (f[1] == "R" && f[17] <= mine) n++ }
+      END { print n + 0 }'"'"'' _ "$mine")
+    sum=$((sum + n))
+    sleep 0.1
+  done
+  awk -v s="$sum" 'BEGIN { printf "%.1f", s / 5 }'
+}
+
+# bench_loadavg: the load averages over 1, 5 and 15 minutes.
+bench_loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# bench_calm: waits until bench_load is at most BENCH_LOAD_LIMIT (default 2),
+# for about BENCH_LOAD_WAIT seconds at most (default 10); prints the last
+# load seen.
+bench_calm() {
+  local load waited=0
+  while load=$(bench_load) && awk -v l="$load" -v m="${BENCH_LOAD_LIMIT:-2}" 'BEGIN { exit !(l > m) }' &&
+    [ "$waited" -lt "${BENCH_LOAD_WAIT:-10}" ]; do
+    sleep 0.5
+    waited=$((waited + 1))
+  done
+  printf '%s' "$load"
 }
 
 # bench_bytes PATH: the bytes of the files under PATH.
 bench_bytes() { du -sb "$1" | cut -f1; }
 
 # bench_figure LABEL FIGURE REFERENCE: one line of the report.
-bench_figure() { printf '%-24s %-44s | %s\n' "$1" "$2" "$3"; }
+bench_figure() { printf '%-28s %-44s | %s\n' "$1" "$2" "$3"; }
 
 # bench_note LABEL TEXT: a line that is not a figure.
-bench_note() { printf '%-24s %s\n' "$1" "$2"; }
+bench_note() { printf '%-28s %s\n' "$1" "$2"; }
 
 # bench_ratio A B: A / B to two places.
 bench_ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
@@ -125,8 +191,9 @@ bench_need() {
 }
 
 # What bench_trace keeps of a trace (strace -f -C -y): the files under root
-# whose first use was a read of at least one byte (read, a mapping) before
-# any write, truncation or removal, one a line relative to root, into
+# whose first use was a read (a read, also one finding an empty file at its
+# end, or a mapping) before any write, truncation or removal, one a line
+# relative to root, into
 # `reads`; the closing summary as "CALLS NAME" lines into `calls`. A call cut
 # by another thread is taken whole when it resumes.
 # shellcheck disable=SC2016
@@ -158,7 +225,7 @@ summary {
   n = split(line, parts, " = ")
   ret = parts[n] + 0
   if (name ~ /^(read|pread64|readv|preadv|preadv2)$/) {
-    if (ret > 0) first_use(fd_path(line), "r")
+    if (ret >= 0) first_use(fd_path(line), "r")
   } else if (name == "mmap") {
     first_use(fd_path(line), "r")
   } else if (name ~ /^(write|pwrite64|writev|pwritev|pwritev2|ftruncate|fallocate)$/) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "formats/horse_summary.h"
 #include "formats/id_list.h"
 #include "formats/jockey_course_day.h"
+#include "platform/byte_buffer.h"
 #include "platform/convert.h"
 #include "platform/record_file.h"
 #include "platform/table_size.h"
@@ -19,6 +21,7 @@
 #include "prep/encodings.h"
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
+#include "prep/task_pool.h"
 #include "records/fields.h"
 #include "records/se.h"
 
@@ -102,7 +105,9 @@ RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLo
   failures.Note(fits, files::kJockeyRideFolderDoubled);
   if (!fits) return counts;
   const auto m = static_cast<std::size_t>(file->Count());
-  std::string rides(m * length, ' ');
+  // Only the rides read are looked at: the buffer is not filled first.
+  platform::ByteBuffer rides;
+  rides.Resize(m * length);
   std::vector<bool> readable(m, false);
   std::string record;
   for (std::size_t r = 0; r < m; ++r) {
@@ -116,7 +121,7 @@ RideCounts CountRides(platform::Drive& drive, const std::string& code, FailureLo
 
   for (std::size_t r = m; r-- > 0;) {
     if (!readable[r]) continue;
-    const std::string_view ride = std::string_view(rides).substr(r * length, length);
+    const std::string_view ride = rides.view().substr(r * length, length);
     const std::string_view year = FieldText(ride, se::kRaceYear);
     const std::string_view monthDay = FieldText(ride, se::kRaceMonthDay);
     const auto date = platform::ParseDate(year, monthDay.substr(0, 2), monthDay.substr(2, 2));
@@ -157,23 +162,63 @@ std::string CountLines(const RideCounts& counts) {
   return text;
 }
 
+// One listed horse or jockey: its name claim, settled in list order, and
+// what its own files gave and left on the pool.
+struct Listed {
+  const std::string* id = nullptr;
+  bool usable = false;
+  FailureLog claim;
+  FailureLog reads;   // its entry or ride file
+  FailureLog writes;  // its counts file
+  std::optional<std::string> latest;
+  std::string courseDays;
+};
+
+// Each listed identifier claimed in list order, its work done on the pool
+// and `finish` called in list order.
+void ForEachListed(StepContext& context, const std::vector<std::string>& ids, std::string_view undone,
+                   const std::function<void(Listed&)>& work, const std::function<void(Listed&)>& finish) {
+  FailureLog* claims = nullptr;
+  prep::NameClaims usable([&claims](const Status& s) { claims->Note(s); }, undone);
+  context.pool().ForEachEntity(prep::EntityWork<Listed>{
+      .prepare =
+          [&](std::size_t i, Listed& l) {
+            if (i == ids.size()) return false;
+            l.id = &ids[i];
+            claims = &l.claim;
+            l.usable = usable(*l.id);
+            return true;
+          },
+      .work = work,
+      .finish =
+          [&](std::size_t, Listed& l) {
+            finish(l);
+            return true;
+          },
+  });
+}
+
 void WriteActiveList(StepContext& context, FailureLog& failures) {
   platform::Drive& drive = context.drive;
   auto active = platform::TextWriter::Create(drive, DosPath(files::kActiveHorseList));
   failures.Note(active.status());
   const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
   failures.Note(horses.problem);
-  prep::NameClaims usable(failures, "この馬は現役馬のリストに入っていません");
-  for (const std::string& id : horses.ids) {
-    context.LetWindowSystemWork();
-    if (!usable(id)) continue;
-    const std::optional<std::string> latest = LatestEntry(drive, id, failures);
-    if (!latest) continue;
-    // A year that is not a number counts as recent.
-    const auto year = platform::ToInt16(FieldText(*latest, se::kRaceYear));
-    if (active && (!year || *year >= kFirstActiveYear))
-      failures.Note(formats::WriteId(*active, FieldText(*latest, se::kHorseId)));
-  }
+  ForEachListed(
+      context, horses.ids, "この馬は現役馬のリストに入っていません",
+      [&](Listed& h) {
+        if (h.usable) h.latest = LatestEntry(drive, *h.id, h.reads);
+      },
+      [&](Listed& h) {
+        context.LetWindowSystemWork();
+        failures.Take(h.claim);
+        failures.Take(h.reads);
+        if (!h.latest) return;
+        // A year that is not a number counts as recent.
+        const auto year = platform::ToInt16(FieldText(*h.latest, se::kRaceYear));
+        if (active && (!year || *year >= kFirstActiveYear))
+          failures.Note(formats::WriteId(*active, FieldText(*h.latest, se::kHorseId)));
+      });
   if (active) failures.Note(active->Close());
 }
 
@@ -227,24 +272,32 @@ std::int32_t CopyActiveSummaries(platform::Drive& drive, FailureLog& failures) {
   return count;
 }
 
-void WriteJockeyCourseDays(platform::Drive& drive, FailureLog& failures) {
+void WriteJockeyCourseDays(StepContext& context, FailureLog& failures) {
+  platform::Drive& drive = context.drive;
   // Rewritten in place and cut after the last jockey's record.
   auto courseDays = RecordFile::Open(drive, DosPath(files::kJockeyCourseDayFile), jcd::kLength);
   failures.Note(courseDays.status(), files::kOptionFolder);
   const formats::StepIdList jockeys = formats::ReadStepIdList(drive, DosPath(files::kJockeyList));
   failures.Note(jockeys.problem);
   std::int64_t n = 0;
-  prep::NameClaims usable(failures, "この騎手の集計ファイルは書かれず、率は 0 です");
-  for (const std::string& code : jockeys.ids) {
-    ++n;
-    const bool own = usable(code);
-    const RideCounts counts = own ? CountRides(drive, code, failures) : RideCounts{};
-    if (courseDays) failures.Note(courseDays->Write(n, CourseDayRecord(code, counts)), files::kOptionFolder);
-    if (own)
-      failures.Note(platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(code)),
-                                             CountLines(counts)),
-                    files::kJockeyCountsFolderDoubled);
-  }
+  ForEachListed(
+      context, jockeys.ids, "この騎手の集計ファイルは書かれず、率は 0 です",
+      [&](Listed& j) {
+        const RideCounts counts = j.usable ? CountRides(drive, *j.id, j.reads) : RideCounts{};
+        j.courseDays = CourseDayRecord(*j.id, counts);
+        if (j.usable)
+          j.writes.Note(
+              platform::WriteWholeFile(drive, DosPath(files::kJockeyCountsFolderDoubled, files::IdFileName(*j.id)),
+                                       CountLines(counts)),
+              files::kJockeyCountsFolderDoubled);
+      },
+      [&](Listed& j) {
+        failures.Take(j.claim);
+        failures.Take(j.reads);
+        ++n;
+        if (courseDays) failures.Note(courseDays->Write(n, j.courseDays), files::kOptionFolder);
+        failures.Take(j.writes);
+      });
   if (courseDays) {
     failures.Note(courseDays->Truncate(n), files::kOptionFolder);
     failures.Note(courseDays->Close(), files::kOptionFolder);
@@ -258,7 +311,7 @@ void ActiveHorseStep(StepContext& context, FormStorage& form) {
   WriteActiveList(context, failures);
   const std::int32_t summaries = CopyActiveSummaries(context.drive, failures);
   form.RecordCount = summaries;
-  WriteJockeyCourseDays(context.drive, failures);
+  WriteJockeyCourseDays(context, failures);
   context.SetStatus(platform::StatusText("終わり", summaries));
   failures.Report(context);
 }

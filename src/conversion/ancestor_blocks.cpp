@@ -1,10 +1,13 @@
 #include "conversion/ancestor_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "formats/files.h"
 #include "platform/text_file.h"
+#include "prep/task_pool.h"
 #include "records/sk.h"
+#include "records/um.h"
 
 namespace kvl::conversion {
 
@@ -15,6 +18,7 @@ using prep::KeyText;
 
 namespace {
 namespace sk = records::sk;
+namespace um = records::um;
 constexpr records::Field kOffspringKey[] = {sk::kHorseId};
 }  // namespace
 
@@ -42,13 +46,25 @@ std::vector<std::string> DistinctAscending(std::vector<KeyText> numbers) {
   return out;
 }
 
-void BlocksByAncestor::Expect(std::string_view number, std::string_view umRecord) {
+void BlocksByAncestor::Format(std::string_view umRecord, Block& block) {
+  block.text.clear();
+  // The values as a reader of the file gets them back, each block afresh.
+  block.values.Clear();
+  AppendPerformanceBlock(umRecord, block.text, block.values);
+}
+
+void BlocksByAncestor::Expect(std::string_view number, std::size_t blockBytes) {
   auto [it, added] = index_.try_emplace(std::string(number), ancestors_.size());
   if (added) ancestors_.push_back({std::string(number), {}, {}, 0, 0, 0});
-  ancestors_[it->second].room += formats::PerformanceBlockBytes(umRecord);
+  ancestors_[it->second].room += blockBytes;
 }
 
 void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
+  Format(umRecord, block_);
+  Add(number, block_);
+}
+
+void BlocksByAncestor::Add(std::string_view number, const Block& block) {
   if (!laid_) {
     // One buffer, sized once: no block text grows or moves.
     std::size_t at = 0;
@@ -56,31 +72,94 @@ void BlocksByAncestor::Add(std::string_view number, std::string_view umRecord) {
       a.at = at;
       at += a.room;
     }
-    buffer_.resize(at);
+    buffer_.Resize(at);
     laid_ = true;
   }
   const auto it = index_.find(std::string(number));
   if (it == index_.end()) return;
   Ancestor& a = ancestors_[it->second];
-  block_.clear();
-  const bool counted = maxCounted_ == 0 || a.count < maxCounted_;
-  // The values as a reader of the file gets them back, each block afresh.
-  formats::PerformanceValues values;
-  if (counted) {
-    AppendPerformanceBlock(umRecord, block_, values);
-  } else {
-    AppendPerformanceBlock(umRecord, block_);
-  }
-  if (a.blocks.size() + block_.size() > a.room) return;
-  std::copy(block_.begin(), block_.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(a.at + a.blocks.size()));
-  a.blocks = std::string_view(buffer_).substr(a.at, a.blocks.size() + block_.size());
+  if (a.blocks.size() + block.text.size() > a.room) return;
+  std::memcpy(buffer_.data() + a.at + a.blocks.size(), block.text.data(), block.text.size());
+  a.blocks = buffer_.view().substr(a.at, a.blocks.size() + block.text.size());
+  if (maxCounted_ == 0 || a.count < maxCounted_) a.sums.Add(block.values);
   ++a.count;
-  if (counted) a.sums.Add(values);
 }
 
 const BlocksByAncestor::Ancestor* BlocksByAncestor::Find(std::string_view number) const {
   const auto it = index_.find(std::string(number));
   return it == index_.end() ? nullptr : &ancestors_[it->second];
+}
+
+namespace {
+
+void Work(HorseBlock& h, HorseBlock::Pass pass) {
+  if (!h.read) return;
+  if (pass == HorseBlock::Pass::kMeasure) {
+    h.bytes = formats::PerformanceBlockBytes(h.record);
+  } else {
+    BlocksByAncestor::Format(h.record, h.block);
+  }
+}
+
+}  // namespace
+
+void ForEachHorseBlock(prep::StepContext& context, platform::RecordFile& horses, std::int32_t count,
+                       HorseBlock::Pass pass, const std::function<bool(std::int32_t)>& skip,
+                       const std::function<bool(HorseBlock&)>& take) {
+  // A run of horses is one entity: one horse is too little work to hand over.
+  constexpr std::int32_t kRun = 32;
+  constexpr auto kLength = static_cast<std::size_t>(um::kLength);
+  struct Run {
+    std::int32_t first = 0, size = 0;
+    bool whole = false;  // every record read on the pool
+    platform::ByteBuffer records;
+    std::vector<HorseBlock> horses;
+  };
+  std::int32_t next = 1;
+  prep::TaskPool& pool = context.pool();
+  pool.ForEachEntity(prep::EntityWork<Run>{
+                         .prepare =
+                             [&](std::size_t, Run& r) {
+                               if (next > count) return false;
+                               r.first = next;
+                               r.size = std::min(kRun, count - next + 1);
+                               next += r.size;
+                               return true;
+                             },
+                         .work =
+                             [&](Run& r) {
+                               r.records.Resize(static_cast<std::size_t>(r.size) * kLength);
+                               const auto got = horses.ReadRun(r.first, r.size, r.records.data());
+                               r.whole = got && *got == r.size;
+                               if (!r.whole) return;
+                               r.horses.resize(static_cast<std::size_t>(r.size));
+                               for (std::int32_t k = 0; k < r.size; ++k) {
+                                 HorseBlock& h = r.horses[static_cast<std::size_t>(k)];
+                                 h.number = r.first + k;
+                                 h.record.assign(r.records.data() + static_cast<std::size_t>(k) * kLength, kLength);
+                                 Work(h, pass);
+                               }
+                             },
+                         .finish =
+                             [&](std::size_t, Run& r) {
+                               HorseBlock alone;
+                               for (std::int32_t k = 0; k < r.size; ++k) {
+                                 const std::int32_t n = r.first + k;
+                                 if (skip && skip(n)) continue;
+                                 HorseBlock* h = &alone;
+                                 if (r.whole) {
+                                   h = &r.horses[static_cast<std::size_t>(k)];
+                                 } else {
+                                   alone.number = n;
+                                   alone.read = horses.Read(n, alone.record);
+                                   Work(alone, pass);
+                                 }
+                                 if (!take(*h)) return false;
+                               }
+                               return true;
+                             },
+                     },
+                     4 * std::size_t{pool.threads()});
 }
 
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,

@@ -1,6 +1,7 @@
 #include "conversion/dam_dam_step.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/text_file.h"
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
+#include "prep/task_pool.h"
 #include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
@@ -139,26 +141,26 @@ Status DamDamRun::WriteBlocks() {
 
   // Every horse's block goes to the file of its dam's dam, listed or not.
   // Read twice: the first pass gives each number its room, the second writes
-  // the blocks in place.
+  // the blocks in place. Each pass ends at a record that cannot be read.
   Status stopped;
-  std::string record;
   std::int32_t read = 0;
-  for (; read < horses_; ++read) {
-    if (Status s = horses->Read(read + 1, record); !s) {
-      stopped = s;
-      break;
+  auto take = [&](const HorseBlock& h, auto add) {
+    if (!h.read) {
+      stopped = h.read;
+      return false;
     }
-    const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (usable_(number)) blocks_.Expect(number, record);
-  }
-  for (std::int32_t n = 1; n <= read; ++n) {
-    if (Status s = horses->Read(n, record); !s) {
-      stopped = s;
-      break;
-    }
-    const std::string_view number = FieldText(record, kDamDamOfHorse);
-    if (usable_(number)) blocks_.Add(number, record);
-  }
+    const std::string_view number = FieldText(h.record, kDamDamOfHorse);
+    if (usable_(number)) add(number);
+    return true;
+  };
+  ForEachHorseBlock(context_, *horses, horses_, HorseBlock::Pass::kMeasure, {}, [&](HorseBlock& h) {
+    const bool more = take(h, [&](std::string_view number) { blocks_.Expect(number, h.bytes); });
+    if (more) ++read;
+    return more;
+  });
+  ForEachHorseBlock(context_, *horses, read, HorseBlock::Pass::kMake, {}, [&](HorseBlock& h) {
+    return take(h, [&](std::string_view number) { blocks_.Add(number, h.block); });
+  });
   // A listed number's file holds this run's blocks only; any other file is
   // only added to.
   for (const std::string& number : listed_) {

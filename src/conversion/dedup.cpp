@@ -57,13 +57,15 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
         count, platform::TableLimit(sizeof(KeyText) + sizeof(std::int32_t)) - 1, DosPath(row.rawFile).Spelling());
     failures.Note(fits);
     if (fits) result.rawCount = static_cast<std::int32_t>(count);
-    keys.resize(static_cast<std::size_t>(result.rawCount) + 1);
-    index.resize(keys.size());
+    // Added one by one: a table sized first would be filled with empty keys
+    // only to be overwritten.
+    keys.reserve(static_cast<std::size_t>(result.rawCount) + 1);
+    index.reserve(keys.capacity());
     for (std::int32_t i = 1; i <= result.rawCount; ++i) {
       const platform::Status read = raw->Read(i, record);
       failures.Note(read);
-      keys[static_cast<std::size_t>(i)] = read ? JoinedKey(record, row.key) : BlankKey(row.key);
-      index[static_cast<std::size_t>(i)] = i;
+      keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
+      index.push_back(i);
       if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
     }
   }

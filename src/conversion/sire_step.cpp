@@ -15,6 +15,7 @@
 #include "platform/table_size.h"
 #include "platform/text_file.h"
 #include "prep/name_claims.h"
+#include "prep/task_pool.h"
 #include "records/fields.h"
 #include "records/sk.h"
 #include "records/um.h"
@@ -66,9 +67,9 @@ void WriteList(platform::Drive& drive, std::string_view path, const std::vector<
 
 // Every horse's block under its sire, listed or not; the record count of
 // the horse file.
-std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, FailureLog& failures) {
+std::int32_t GatherBlocks(prep::StepContext& context, BlocksByAncestor& blocks, FailureLog& failures) {
   std::int32_t count = 0;
-  auto horses = platform::RecordFile::OpenToRead(drive, DosPath(files::kUmNew), um::kLength);
+  auto horses = platform::RecordFile::OpenToRead(context.drive, DosPath(files::kUmNew), um::kLength);
   failures.Note(horses.status());
   if (horses) {
     auto fits = platform::Count32(horses->Count(), DosPath(files::kUmNew).Spelling());
@@ -77,25 +78,89 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
   }
   // Read twice: the first pass gives each sire its room, the second writes
   // the blocks in place.
-  std::string record;
   std::vector<bool> unread(static_cast<std::size_t>(count) + 1, false);
-  for (std::int32_t n = 1; n <= count; ++n) {
-    if (Status read = horses->Read(n, record); !read) {
-      failures.Note(read);
-      unread[static_cast<std::size_t>(n)] = true;
-      continue;
+  ForEachHorseBlock(context, *horses, count, HorseBlock::Pass::kMeasure, {}, [&](HorseBlock& h) {
+    failures.Note(h.read);
+    if (h.read) {
+      blocks.Expect(FieldText(h.record, kSireOfHorse), h.bytes);
+    } else {
+      unread[static_cast<std::size_t>(h.number)] = true;
     }
-    blocks.Expect(FieldText(record, kSireOfHorse), record);
-  }
-  for (std::int32_t n = 1; n <= count; ++n) {
-    if (unread[static_cast<std::size_t>(n)]) continue;
-    if (Status read = horses->Read(n, record); !read) {
-      failures.Note(read);
-      continue;
-    }
-    blocks.Add(FieldText(record, kSireOfHorse), record);
-  }
+    return true;
+  });
+  ForEachHorseBlock(
+      context, *horses, count, HorseBlock::Pass::kMake,
+      [&](std::int32_t n) { return unread[static_cast<std::size_t>(n)]; },
+      [&](HorseBlock& h) {
+        failures.Note(h.read);
+        if (h.read) blocks.Add(FieldText(h.record, kSireOfHorse), h.block);
+        return true;
+      });
   return count;
+}
+
+// One sire's files, written on the pool.
+struct SireFiles {
+  const BlocksByAncestor::Ancestor* sire = nullptr;
+  std::string number;
+  bool usable = false;
+  FailureLog claim;
+  FailureLog failures;
+  PerformanceValues values;
+};
+
+// The file of a sire that is not listed is only added to.
+void AddToUnlistedSires(prep::StepContext& context, const BlocksByAncestor& blocks,
+                        const std::vector<std::string>& sireList, prep::NameClaims& usable, FailureLog*& claims,
+                        FailureLog& failures) {
+  std::size_t next = 0;
+  context.pool().ForEachEntity(prep::EntityWork<SireFiles>{
+      .prepare =
+          [&](std::size_t, SireFiles& f) {
+            const auto& all = blocks.ancestors();
+            while (next < all.size() &&
+                   (all[next].count == 0 || std::binary_search(sireList.begin(), sireList.end(), all[next].number)))
+              ++next;
+            if (next == all.size()) return false;
+            f.sire = &all[next++];
+            claims = &f.claim;
+            f.usable = usable(f.sire->number);
+            return true;
+          },
+      .work =
+          [&](SireFiles& f) {
+            if (!f.usable) return;
+            f.failures.Note(
+                platform::AppendWholeFile(
+                    context.drive, DosPath(files::kSireBlockFolder, files::IdFileName(f.sire->number)), f.sire->blocks),
+                files::kSireBlockFolder);
+          },
+      .finish =
+          [&](std::size_t, SireFiles& f) {
+            failures.Take(f.claim);
+            failures.Take(f.failures);
+            return true;
+          },
+  });
+}
+
+// A listed sire's block and totals files; its values are those its totals
+// file holds.
+void WriteListedSire(platform::Drive& drive, const BlocksByAncestor& blocks, SireFiles& f) {
+  if (!f.usable) return;
+  const std::string name = files::IdFileName(f.number);
+  const BlocksByAncestor::Ancestor* sire = blocks.Find(f.number);
+  // A listed sire's file holds this run's blocks only.
+  const Status wroteBlocks = platform::WriteWholeFile(drive, DosPath(files::kSireBlockFolder, name),
+                                                      sire ? std::string_view(sire->blocks) : "");
+  f.failures.Note(wroteBlocks, files::kSireBlockFolder);
+  PerformanceValues sums;
+  if (wroteBlocks && sire) sums = sire->sums;
+  std::string totals;
+  formats::AppendPerformanceTotals(sums, totals);
+  const Status wroteTotals = platform::WriteWholeFile(drive, DosPath(files::kSireTotalsFolder, name), totals);
+  f.failures.Note(wroteTotals, files::kSireTotalsFolder);
+  if (wroteTotals) f.values = sums;
 }
 
 }  // namespace
@@ -103,7 +168,9 @@ std::int32_t GatherBlocks(platform::Drive& drive, BlocksByAncestor& blocks, Fail
 void SireStep(prep::StepContext& context, FormStorage& form) {
   platform::Drive& drive = context.drive;
   FailureLog failures(drive);
-  prep::NameClaims usable(failures, "この種牡馬のブロックと集計は書かれていません");
+  FailureLog* claims = &failures;  // where the claim in hand is noted
+  prep::NameClaims usable([&claims](const Status& s) { claims->Note(s); },
+                          "この種牡馬のブロックと集計は書かれていません");
 
   // Both lists take every raw record, whatever its data kind and whether the
   // deduplication keeps it.
@@ -121,44 +188,33 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
   for (const std::string& number : sireList) (void)usable(number);
 
   BlocksByAncestor blocks(kMaxBlocksPerSire);
-  const std::int32_t horses = GatherBlocks(drive, blocks, failures);
+  const std::int32_t horses = GatherBlocks(context, blocks, failures);
   form.RecordCount = horses;
-  // The file of a sire that is not listed is only added to.
-  for (const BlocksByAncestor::Ancestor& sire : blocks.ancestors()) {
-    if (sire.count == 0 || std::binary_search(sireList.begin(), sireList.end(), sire.number) ||
-        !usable(sire.number))
-      continue;
-    failures.Note(
-        platform::AppendWholeFile(drive, DosPath(files::kSireBlockFolder, files::IdFileName(sire.number)), sire.blocks),
-        files::kSireBlockFolder);
-  }
+  AddToUnlistedSires(context, blocks, sireList, usable, claims, failures);
 
   auto stats = CreateRecordFile(drive, DosPath(files::kSireStats), os::kLength);
   failures.Note(stats.status(), files::kOptionFolder);
-  std::string totals;
-  for (std::size_t i = 0; i < sireList.size(); ++i) {
-    const std::string& number = sireList[i];
-    // Fresh for each sire: one whose files were not written gets zeros.
-    PerformanceValues values;
-    if (usable(number)) {
-      const std::string name = files::IdFileName(number);
-      const BlocksByAncestor::Ancestor* sire = blocks.Find(number);
-      // A listed sire's file holds this run's blocks only.
-      const Status wroteBlocks = platform::WriteWholeFile(drive, DosPath(files::kSireBlockFolder, name),
-                                                          sire ? std::string_view(sire->blocks) : "");
-      failures.Note(wroteBlocks, files::kSireBlockFolder);
-      PerformanceValues sums;
-      if (wroteBlocks && sire) sums = sire->sums;
-      totals.clear();
-      formats::AppendPerformanceTotals(sums, totals);
-      const Status wroteTotals = platform::WriteWholeFile(drive, DosPath(files::kSireTotalsFolder, name), totals);
-      failures.Note(wroteTotals, files::kSireTotalsFolder);
-      if (wroteTotals) values = sums;
-    }
-    if (stats)
-      failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(number, values)),
-                    files::kOptionFolder);
-  }
+  context.pool().ForEachEntity(prep::EntityWork<SireFiles>{
+      .prepare =
+          [&](std::size_t i, SireFiles& f) {
+            if (i == sireList.size()) return false;
+            f.number = sireList[i];
+            claims = &f.claim;
+            f.usable = usable(f.number);
+            return true;
+          },
+      // Fresh for each sire: one whose files were not written gets zeros.
+      .work = [&](SireFiles& f) { WriteListedSire(drive, blocks, f); },
+      .finish =
+          [&](std::size_t i, SireFiles& f) {
+            failures.Take(f.claim);
+            failures.Take(f.failures);
+            if (stats)
+              failures.Note(stats->Write(static_cast<std::int64_t>(i) + 1, OffspringStats(f.number, f.values)),
+                            files::kOptionFolder);
+            return true;
+          },
+  });
   if (stats) {
     failures.Note(stats->Truncate(static_cast<std::int64_t>(sireList.size())), files::kOptionFolder);
     failures.Note(stats->Close(), files::kOptionFolder);

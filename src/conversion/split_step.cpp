@@ -14,6 +14,7 @@
 
 #include "formats/files.h"
 #include "formats/id_list.h"
+#include "platform/byte_buffer.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/record_file.h"
@@ -21,6 +22,7 @@
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
 #include "prep/sort.h"
+#include "prep/task_pool.h"
 #include "records/fields.h"
 #include "records/se.h"
 #include "records/sk.h"
@@ -288,11 +290,13 @@ class SplitBuilder {
 // written anew, without freeing and allocating every block again. Their
 // records are gathered from the source a batch at a time (a bounded buffer,
 // however large the source): the batch's record numbers in source order,
-// records near each other read in one positioned read.
+// records near each other read in one positioned read. Each batch's part of
+// each file is then written on the pool from the one buffer, the failures
+// reported in the order of the writing.
 class EntityWriter {
  public:
-  EntityWriter(platform::Drive& drive, const SplitRow& row, FailureLog& failures)
-      : drive_(drive), row_(row), failures_(failures), length_(static_cast<std::size_t>(row.recordLength)) {}
+  EntityWriter(StepContext& context, const SplitRow& row, FailureLog& failures)
+      : context_(context), row_(row), failures_(failures), length_(static_cast<std::size_t>(row.recordLength)) {}
 
   void WriteAll(const SplitBuilder& builder, std::span<const EntityFile> files, RecordFile* source,
                 std::size_t batchBytes) {
@@ -312,16 +316,7 @@ class EntityWriter {
         s = builder.NextOf(s);
       }
       Gather(source);
-      std::size_t at = 0;
-      for (const Wanted& w : batch_) {
-        if (w.file != open_) Begin(files[static_cast<std::size_t>(w.file)], w.file);
-        if (w.record == 0) {
-          End();
-        } else if (got_[at / length_]) {
-          Put(std::string_view(records_).substr(at, length_));
-        }
-        at += length_;
-      }
+      WriteBatch(files);
     }
   }
 
@@ -334,86 +329,177 @@ class EntityWriter {
     std::int32_t record;  // 0: the end of the file
   };
 
-  // The batch's records into records_, each at its place in the batch.
+  // An entity file being written; one whose records run on into the next
+  // batch stays open until then.
+  struct Output {
+    platform::Result<RecordFile> file = Status::Fail("");
+    bool writing = false;
+    std::int64_t written = 0;
+  };
+
+  // One file's records in this batch: batch_[from, to).
+  struct Part {
+    const EntityFile* entity = nullptr;
+    std::size_t from = 0, to = 0;
+    bool begins = false, ends = false;
+    Output output;
+    FailureLog failures;
+  };
+
+  // A run of the batch's records near each other in the source, read in
+  // one positioned read: order_[from, to).
+  struct Run {
+    std::size_t from = 0, to = 0;
+    FailureLog failures;
+  };
+
+  // The batch's records into records_, each at its place in the batch, the
+  // runs read on the pool.
   void Gather(RecordFile* source) {
-    records_.resize(batch_.size() * length_);
-    got_.assign(batch_.size(), false);
+    records_.Resize(batch_.size() * length_);
+    got_.assign(batch_.size(), 0);
     order_.clear();
     for (std::size_t i = 0; i < batch_.size(); ++i)
       if (batch_[i].record > 0) order_.push_back(static_cast<std::uint32_t>(i));
     if (source == nullptr) return;
     std::sort(order_.begin(), order_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return batch_[a].record < batch_[b].record; });
+    std::size_t at = 0;
+    prep::TaskPool& pool = context_.pool();
+    pool.ForEachEntity(
+        prep::EntityWork<Run>{
+            .prepare =
+                [&](std::size_t, Run& run) {
+                  if (at == order_.size()) return false;
+                  run.from = at;
+                  run.to = at = RunEnd(at);
+                  return true;
+                },
+            .work = [&](Run& run) { ReadRun(*source, run); },
+            .finish =
+                [&](std::size_t, Run& run) {
+                  failures_.Take(run.failures);
+                  return true;
+                },
+        },
+        2 * std::size_t{pool.threads()});
+  }
+
+  // The end of the run that begins at order_[i].
+  std::size_t RunEnd(std::size_t i) const {
     const auto length = static_cast<std::int64_t>(length_);
-    for (std::size_t i = 0; i < order_.size();) {
-      const std::int32_t first = batch_[order_[i]].record;
-      std::size_t j = i + 1;
-      while (j < order_.size()) {
-        const std::int32_t next = batch_[order_[j]].record;
-        const std::int32_t last = batch_[order_[j - 1]].record;
-        if ((next - last - 1) * length > kGapBytes || (next - first + 1) * length > kRunBytes) break;
-        ++j;
-      }
+    const std::int32_t first = batch_[order_[i]].record;
+    std::size_t j = i + 1;
+    while (j < order_.size()) {
+      const std::int32_t next = batch_[order_[j]].record;
       const std::int32_t last = batch_[order_[j - 1]].record;
-      run_.resize(static_cast<std::size_t>(last - first + 1) * length_);
-      auto read = source->ReadRun(first, last - first + 1, run_.data());
-      if (!read) {
-        failures_.Note(read.status());
-      } else if (first + *read <= last) {
-        failures_.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
-      }
-      const std::int64_t whole = read ? *read : 0;
-      for (; i < j; ++i) {
-        const std::uint32_t k = order_[i];
-        const std::int64_t r = batch_[k].record - first;
-        if (r >= whole) continue;
-        std::memcpy(records_.data() + k * length_, run_.data() + static_cast<std::size_t>(r) * length_, length_);
-        got_[k] = true;
-      }
+      if ((next - last - 1) * length > kGapBytes || (next - first + 1) * length > kRunBytes) break;
+      ++j;
+    }
+    return j;
+  }
+
+  void ReadRun(RecordFile& source, Run& run) {
+    // Each thread reads its runs through a buffer of its own.
+    static thread_local platform::ByteBuffer bytes;
+    const std::int32_t first = batch_[order_[run.from]].record;
+    const std::int32_t last = batch_[order_[run.to - 1]].record;
+    bytes.Resize(static_cast<std::size_t>(last - first + 1) * length_);
+    auto read = source.ReadRun(first, last - first + 1, bytes.data());
+    if (!read) {
+      run.failures.Note(read.status());
+    } else if (first + *read <= last) {
+      run.failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
+    }
+    const std::int64_t whole = read ? *read : 0;
+    for (std::size_t i = run.from; i < run.to; ++i) {
+      const std::uint32_t k = order_[i];
+      const std::int64_t r = batch_[k].record - first;
+      if (r >= whole) continue;
+      std::memcpy(records_.data() + k * length_, bytes.data() + static_cast<std::size_t>(r) * length_, length_);
+      got_[k] = 1;
     }
   }
 
-  void Begin(const EntityFile& file, std::int32_t index) {
-    open_ = index;
-    written_ = 0;
-    out_ = RecordFile::Open(drive_, DosPath(row_.folder, files::IdFileName(file.id)), row_.recordLength);
-    failures_.Note(out_.status(), row_.folder);
-    writing_ = out_.ok();
+  void WriteBatch(std::span<const EntityFile> files) {
+    std::size_t at = 0;
+    context_.pool().ForEachEntity(prep::EntityWork<Part>{
+        .prepare = [&](std::size_t, Part& part) { return NextPart(files, at, part); },
+        .work = [this](Part& part) { Write(part); },
+        .finish =
+            [this](std::size_t, Part& part) {
+              failures_.Take(part.failures);
+              if (!part.ends) carried_ = std::move(part.output);
+              return true;
+            },
+    });
+  }
+
+  // The part of the batch from `at` that belongs to one file.
+  bool NextPart(std::span<const EntityFile> files, std::size_t& at, Part& part) {
+    if (at >= batch_.size()) return false;
+    const std::int32_t file = batch_[at].file;
+    part.entity = &files[static_cast<std::size_t>(file)];
+    part.from = at;
+    part.begins = file != open_;
+    if (!part.begins) part.output = std::move(carried_);
+    while (at < batch_.size() && batch_[at].file == file && !part.ends) part.ends = batch_[at++].record == 0;
+    part.to = at;
+    open_ = part.ends ? -1 : file;
+    return true;
+  }
+
+  void Write(Part& part) {
+    Output& out = part.output;
+    if (part.begins) {
+      out.file =
+          RecordFile::Open(context_.drive, DosPath(row_.folder, files::IdFileName(part.entity->id)), row_.recordLength);
+      part.failures.Note(out.file.status(), row_.folder);
+      out.writing = out.file.ok();
+    }
+    for (std::size_t k = part.from; k < part.to; ++k) {
+      if (batch_[k].record == 0) {
+        End(part);
+      } else if (got_[k]) {
+        Put(part, records_.view().substr(k * length_, length_));
+      }
+    }
   }
 
   // After a failed write the file gets nothing more.
-  void Put(std::string_view record) {
-    if (!writing_) return;
-    const Status wrote = out_->Write(written_ + 1, record);
-    failures_.Note(wrote, row_.folder);
+  void Put(Part& part, std::string_view record) {
+    Output& out = part.output;
+    if (!out.writing) return;
+    const Status wrote = out.file->Write(out.written + 1, record);
+    part.failures.Note(wrote, row_.folder);
     if (wrote) {
-      ++written_;
+      ++out.written;
     } else {
-      writing_ = false;
+      out.writing = false;
     }
   }
 
-  void End() {
-    if (out_) {
-      failures_.Note(out_->Truncate(written_), row_.folder);
-      failures_.Note(out_->Close(), row_.folder);
+  // The file and its buffers go at once: a part waits for its turn to be
+  // reported with its memory given back.
+  void End(Part& part) {
+    Output& out = part.output;
+    if (out.file) {
+      part.failures.Note(out.file->Truncate(out.written), row_.folder);
+      part.failures.Note(out.file->Close(), row_.folder);
     }
-    open_ = -1;
+    out = Output{};
   }
 
-  platform::Drive& drive_;
+  StepContext& context_;
   const SplitRow& row_;
   FailureLog& failures_;
   std::size_t length_;
   std::vector<Wanted> batch_;
   std::vector<std::uint32_t> order_;  // the batch's records in source order
-  std::string records_;
-  std::vector<bool> got_;
-  std::string run_;
-  std::int32_t open_ = -1;
-  platform::Result<RecordFile> out_ = Status::Fail("");
-  bool writing_ = false;
-  std::int64_t written_ = 0;
+  platform::ByteBuffer records_;
+  std::vector<char> got_;   // a byte each: the runs set theirs side by side
+  std::int32_t open_ = -1;  // the file whose records run on into the next batch
+  Output carried_;
 };
 
 }  // namespace
@@ -482,15 +568,30 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
     if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
+  // The source a few megabytes at a time, each in one read; a part that does
+  // not read whole is read again record by record.
+  const auto length = static_cast<std::size_t>(row.recordLength);
+  const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
+  platform::ByteBuffer part;
   std::string record;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    const Status read = source->Read(i, record);
-    failures.Note(read);
-    if (read) builder.Take(i, record);
-    context.LetWindowSystemWork();
+  for (std::int32_t first = 1; first <= count; first += perPart) {
+    const std::int32_t n = std::min(perPart, count - first + 1);
+    part.Resize(static_cast<std::size_t>(n) * length);
+    const auto got = source->ReadRun(first, n, part.data());
+    const bool whole = got && *got == n;
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (whole) {
+        builder.Take(first + k, part.view().substr(static_cast<std::size_t>(k) * length, length));
+      } else {
+        const Status read = source->Read(first + k, record);
+        failures.Note(read);
+        if (read) builder.Take(first + k, record);
+      }
+      context.LetWindowSystemWork();
+    }
   }
 
-  EntityWriter writer(drive, row, failures);
+  EntityWriter writer(context, row, failures);
   writer.WriteAll(builder, builder.files(), source ? &*source : nullptr, batchBytes);
   if (source) (void)source->Close();  // read only
 

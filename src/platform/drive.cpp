@@ -199,6 +199,9 @@ void Drive::List(Folder& folder) {
 bool Drive::Refresh(Folder& folder) {
   struct stat st;
   if (::fstat(folder.fd, &st) == 0 && SameTime(st.st_mtim, folder.modified)) return false;
+  // A change of this process under way notes itself and the folder's new
+  // time when it is done: the time may be its own.
+  if (folder.changing.load() > 0) return false;
   folder.listed = false;
   List(folder);
   return true;
@@ -427,15 +430,15 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
   }
   Folder& folder = *place->folder;
   const std::string& name = place->name;
-  // With the folder's lock held throughout: the creation and the listing's
-  // new modification time are one change, so that no other thread takes a
-  // creation of this process for another program's. (The system makes the
-  // files of one folder one at a time anyway.)
+  // Creations run side by side, outside the folder's lock; each counts as
+  // under way until it is noted.
   auto create = [&] {
+    const Changing changing(folder);
     // Made here, so the folder's change is this process's own.
     opened.fd = ::openat(folder.fd, name.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (opened.fd >= 0) {
       opened.created = true;
+      std::lock_guard lock(folder.mutex);
       Note(folder, name, true);
       return;
     }
@@ -452,7 +455,7 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
       if (opened.fd < 0 && errno == ENOENT) errno = ELOOP;
     }
     opened.error = opened.fd < 0 ? errno : 0;
-    if (opened.fd >= 0) Note(folder, name, false);
+    if (opened.fd >= 0) NoteFound(folder, name);
   };
   // Nothing of the name listed, in a listing shown current: a new file. An
   // existing one of the exact spelling shows as EEXIST.
@@ -463,8 +466,12 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
     listed = FirstListed(folder, name) != nullptr;
   }
   if (!listed) {
-    std::lock_guard lock(folder.mutex);
-    if (!FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name))) {
+    bool unlisted;
+    {
+      std::lock_guard lock(folder.mutex);
+      unlisted = !FirstListed(folder, name) && (!Refresh(folder) || !FirstListed(folder, name));
+    }
+    if (unlisted) {
       create();
       return opened;
     }
@@ -479,7 +486,6 @@ Result<Drive::Opened> Drive::OpenOrCreate(const DosPath& path, int flags, mode_t
     opened.error = errno;
     return opened;
   }
-  std::lock_guard lock(folder.mutex);
   create();
   return opened;
 }
@@ -522,7 +528,14 @@ Status Drive::Delete(const DosPath& path) {
   }
   Folder& folder = *place->folder;
   std::string used;
-  if (Apply(folder, place->name, used, [&](const std::string& n) { return ::unlinkat(folder.fd, n.c_str(), 0); }) != 0)
+  // Under way from the unlink that goes through to its note.
+  Changing changing(folder, false);
+  if (Apply(folder, place->name, used, [&](const std::string& n) {
+        changing.Begin();
+        const int r = ::unlinkat(folder.fd, n.c_str(), 0);
+        if (r != 0) changing.End();
+        return r;
+      }) != 0)
     return failed(errno);
   std::lock_guard lock(folder.mutex);
   Forget(folder, used, true);

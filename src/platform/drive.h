@@ -27,12 +27,15 @@
 // - Files may be opened, made, deleted and looked at from several threads at
 //   once (a step's per-entity work): each folder's listing has a lock of its
 //   own, taken shared to look a name up; the system calls on the files run
-//   outside it, but for the creations and deletions that change a listing.
+//   outside it. While a creation or deletion of this process is under way,
+//   a change of the folder's time is taken for it, not for another
+//   program's.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -154,7 +157,8 @@ class Drive {
     ~Folder();
     int fd = -1;  // O_PATH, O_DIRECTORY
     std::string host;
-    std::shared_mutex mutex;  // guards what follows
+    std::atomic<int> changing{0};  // creations and deletions under way
+    std::shared_mutex mutex;       // guards what follows
     Index names;
     bool listed = false;
     dev_t device = 0;
@@ -167,6 +171,29 @@ class Drive {
     Folder* folder = nullptr;
     std::string name;
     std::filesystem::path host;  // only without a folder
+  };
+  // A creation or deletion under way in `folder`, until it is noted: from
+  // the start, or from Begin.
+  class Changing {
+   public:
+    explicit Changing(Folder& folder, bool begun = true) : folder_(folder) {
+      if (begun) Begin();
+    }
+    ~Changing() { End(); }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+    void Begin() {
+      if (!on_) folder_.changing.fetch_add(1);
+      on_ = true;
+    }
+    void End() {
+      if (on_) folder_.changing.fetch_sub(1);
+      on_ = false;
+    }
+
+   private:
+    Folder& folder_;
+    bool on_ = false;
   };
   struct Hash {
     using is_transparent = void;

@@ -74,13 +74,18 @@ Result<RecordFile> RecordFile::OpenToRead(Drive& drive, const DosPath& path, int
   return OpenWith(drive, path, length, true);
 }
 
-Result<RecordFile> RecordFile::OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly) {
+Result<RecordFile> RecordFile::OpenExistingToRead(Drive& drive, const DosPath& path, int length) {
+  return OpenWith(drive, path, length, true, false);
+}
+
+Result<RecordFile> RecordFile::OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly, bool create) {
   if (length <= 0) {
     if (auto host = drive.Resolve(path); !host) return host.status();
     return Status::Fail("レコード長が正しくありません: " + path.Spelling());
   }
   // A link could lead out of the data folder: a writer never follows one.
-  auto opened = drive.OpenOrCreate(path, readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  const int flags = readOnly ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+  auto opened = create ? drive.OpenOrCreate(path, flags) : drive.OpenExisting(path, flags);
   if (!opened) return opened.status();
   const int fd = opened->fd;
   if (fd < 0 && opened->error == ELOOP) return Status::Fail(WriteFailed(path.Spelling(), SystemReason(ELOOP)));
@@ -153,14 +158,14 @@ Status RecordFile::Fill(Window& window, std::int64_t start, std::size_t size) {
       pendingStart_ < start + static_cast<std::int64_t>(size)) {
     if (Status s = Flush(); !s) return s;
   }
-  window.bytes.resize(size);
+  window.bytes.Resize(size);
   window.start = start;
   std::size_t got = 0;
   if (!PreadAll(fd_, window.bytes.data(), size, start, got)) {
-    window.bytes.clear();
+    window.bytes.Resize(0);
     return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   }
-  window.bytes.resize(got);
+  window.bytes.Resize(got);
   window.used = ++useClock_;
   return Status::Ok();
 }
@@ -187,7 +192,7 @@ const RecordFile::Window* RecordFile::WindowWith(std::int64_t start) {
 void RecordFile::Forget(std::int64_t from, std::int64_t to) {
   for (Window& w : windows_) {
     if (from < w.start + static_cast<std::int64_t>(w.bytes.size()) && w.start < to) {
-      w.bytes.clear();
+      w.bytes.Resize(0);
       w.used = 0;
     }
   }
@@ -207,12 +212,17 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
   if (n < 1) return Status::Fail("レコード番号が正しくありません: " + spelling_);
   const std::int64_t start = (n - 1) * length_;
   const auto len = static_cast<std::size_t>(length_);
-  record.assign(len, ' ');
   if (!pending_.empty() && start < pendingStart_ + static_cast<std::int64_t>(pending_.size()) &&
       pendingStart_ < start + length_) {
-    if (Status s = Flush(); !s) return s;
+    if (Status s = Flush(); !s) {
+      record.assign(len, ' ');
+      return s;
+    }
   }
-  if (start >= size_) return Status::Ok();
+  if (start >= size_) {
+    record.assign(len, ' ');
+    return Status::Ok();
+  }
   const std::int64_t previous = std::exchange(lastRead_, n);
   const Window* window = WindowWith(start);
   if (window == nullptr) {
@@ -236,16 +246,23 @@ Status RecordFile::Read(std::int64_t n, std::string& record) {
       }
     }
     lastWindow_ = refilled;
-    if (Status s = Fill(windows_[refilled], from, size); !s) return s;
+    if (Status s = Fill(windows_[refilled], from, size); !s) {
+      record.assign(len, ' ');
+      return s;
+    }
     window = WindowWith(start);
   }
   if (window != nullptr) {
     windows_[lastWindow_].used = ++useClock_;
     const auto at = static_cast<std::size_t>(start - window->start);
-    std::memcpy(record.data(), window->bytes.data() + at, std::min(len, window->bytes.size() - at));
+    // Blanks only past the end of the file.
+    const std::size_t whole = std::min(len, window->bytes.size() - at);
+    record.assign(window->bytes.data() + at, whole);
+    record.append(len - whole, ' ');
     return Status::Ok();
   }
   // The file got shorter than it was when opened.
+  record.assign(len, ' ');
   std::size_t got = 0;
   if (!PreadAll(fd_, record.data(), len, start, got)) return Status::Fail(ReadFailed(spelling_, SystemReason(errno)));
   return Status::Ok();
@@ -276,9 +293,10 @@ Status RecordFile::Write(std::int64_t n, std::string_view record) {
     if (Status s = Flush(); !s) return s;
   }
   if (pending_.empty()) pendingStart_ = start;
-  const std::size_t at = pending_.size();
-  pending_.resize(at + len, ' ');
-  std::memcpy(pending_.data() + at, record.data(), std::min(len, record.size()));
+  // Cut or padded to the length, written once.
+  const std::size_t whole = std::min(len, record.size());
+  pending_.append(record.data(), whole);
+  pending_.append(len - whole, ' ');
   Forget(start, start + length_);
   if (pending_.size() >= kPendingLimit) return Flush();
   return Status::Ok();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "platform/drive.h"
 #include "platform/status.h"
 
@@ -28,6 +29,9 @@ class RecordFile {
   // Opens for reading only, following a link in place of the file; a
   // missing file is still created empty, but never through a link.
   static Result<RecordFile> OpenToRead(Drive& drive, const DosPath& path, int length);
+  // The same for a file that must exist: a missing one is a failure and
+  // none is made.
+  static Result<RecordFile> OpenExistingToRead(Drive& drive, const DosPath& path, int length);
 
   RecordFile(RecordFile&& other) noexcept;
   RecordFile& operator=(RecordFile&& other) noexcept;
@@ -46,7 +50,9 @@ class RecordFile {
   Status Read(std::int64_t n, std::string& record);
   // Records first to first + count - 1 into `out` (count x length bytes) in
   // one read, past the windows: for a step that orders its reads itself.
-  // The whole records read; fewer when the file ends before.
+  // The whole records read; fewer when the file ends before. With no write
+  // pending it changes nothing, so several threads may read runs at once
+  // (beside one thread's Read).
   Result<std::int64_t> ReadRun(std::int64_t first, std::int64_t count, char* out);
   // Writes `record` (cut or blank-padded to the length) as record n.
   Status Write(std::int64_t n, std::string_view record);
@@ -62,12 +68,13 @@ class RecordFile {
 
  private:
   RecordFile(int fd, int length, std::int64_t size, std::string spelling, bool readOnly);
-  static Result<RecordFile> OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly);
+  static Result<RecordFile> OpenWith(Drive& drive, const DosPath& path, int length, bool readOnly,
+                                     bool create = true);
   Status ReadOnly() const;
   Status Flush();
   // A read-ahead window: the file's bytes from `start`.
   struct Window {
-    std::string bytes;
+    ByteBuffer bytes;  // read into, never filled first
     std::int64_t start = 0;
     std::uint64_t used = 0;
   };

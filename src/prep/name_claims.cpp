@@ -7,22 +7,22 @@
 namespace kvl::prep {
 
 bool NameClaims::operator()(std::string_view id) {
-  const std::string key(id);
-  if (const auto known = verdicts_.find(key); known != verdicts_.end()) return known->second;
   const std::string name = fileName_(id);
   std::string line;
   if (!platform::IsSafeComponent(name)) {
     line = platform::UnusableName(id);
-  } else if (const auto [owner, claimed] = owners_.try_emplace(platform::FoldCase(name), key); !claimed) {
+  } else if (const auto [owner, claimed] = owners_.try_emplace(platform::FoldCase(name), id);
+             claimed || owner->second == id) {
+    return true;
+  } else {
     line = platform::SameFileName(id, owner->second);
   }
-  const bool usable = line.empty();
-  verdicts_.emplace(key, usable);
-  if (!usable) {
+  // Passed over, and reported the first time.
+  if (passedOver_.emplace(id).second) {
     if (!undone_.empty()) line += "。" + undone_;
     note_(platform::Status::Fail(line));
   }
-  return usable;
+  return false;
 }
 
 }  // namespace kvl::prep

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formats/files.h"
 #include "platform/status.h"
@@ -38,8 +39,10 @@ class NameClaims {
   Note note_;
   std::string undone_;
   FileName fileName_;
-  std::unordered_map<std::string, bool> verdicts_;     // identifier -> may use its files
+  // One look-up for an identifier that keeps its name: the owner of its
+  // folded file name is itself.
   std::unordered_map<std::string, std::string> owners_;  // folded file name -> identifier
+  std::unordered_set<std::string> passedOver_;           // reported already
 };
 
 }  // namespace kvl::prep

@@ -114,6 +114,22 @@ struct EntityRunState {
   std::atomic<bool> dropping{false};        // the run ends: take nothing more
 };
 
+// Waits a little for `ready` without giving up the core: a handover between
+// threads takes microseconds, a sleep and a wake-up many more. True when
+// `ready` came true.
+template <typename Ready>
+bool SpinUntil(Ready ready) {
+  for (int i = 0; i < 256; ++i) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+  return ready();
+}
+
 }  // namespace detail
 
 template <typename Item>
@@ -158,12 +174,15 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
           if (run.taken.compare_exchange_weak(first, first + n)) count = n;
           continue;
         }
-        std::unique_lock lock(run.mutex);
-        run.idle.fetch_add(1);
-        run.workReady.wait(lock, [&run] {
+        auto ready = [&run] {
           return run.dropping.load() || run.ending.load() || run.taken.load() < run.prepared.load();
-        });
-        run.idle.fetch_sub(1);
+        };
+        if (!detail::SpinUntil(ready)) {
+          std::unique_lock lock(run.mutex);
+          run.idle.fetch_add(1);
+          run.workReady.wait(lock, ready);
+          run.idle.fetch_sub(1);
+        }
         if (run.ending.load() && run.taken.load() >= run.prepared.load()) break;
         first = run.taken.load();
       }
@@ -222,10 +241,12 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
   };
   auto sleepUntilDone = [&run, &ring, window](std::size_t i) {
     Slot& slot = ring[i % window];
+    auto done = [&slot] { return slot.done.load(); };
+    if (detail::SpinUntil(done)) return;
     run.awaited.store(i);
-    if (!slot.done.load()) {
+    if (!done()) {
       std::unique_lock lock(run.mutex);
-      run.slotDone.wait(lock, [&slot] { return slot.done.load(); });
+      run.slotDone.wait(lock, done);
     }
     run.awaited.store(State::kNone);
   };
