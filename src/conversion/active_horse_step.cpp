@@ -180,6 +180,7 @@ void ForEachListed(StepContext& context, const std::vector<std::string>& ids, st
                    const std::function<void(Listed&)>& work, const std::function<void(Listed&)>& finish) {
   FailureLog* claims = nullptr;
   prep::NameClaims usable([&claims](const Status& s) { claims->Note(s); }, undone);
+  context.Total(ids.size());
   context.pool().ForEachEntity(prep::EntityWork<Listed>{
       .prepare =
           [&](std::size_t i, Listed& l) {

@@ -145,6 +145,7 @@ void ForEachHorseBlock(prep::StepContext& context, platform::RecordFile& horses,
                                HorseBlock alone;
                                for (std::int32_t k = 0; k < r.size; ++k) {
                                  const std::int32_t n = r.first + k;
+                                 context.Progress(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(count));
                                  if (skip && skip(n)) continue;
                                  HorseBlock* h = &alone;
                                  if (r.whole) {

@@ -163,6 +163,7 @@ Status DamDamRun::WriteBlocks() {
   });
   // A listed number's file holds this run's blocks only; any other file is
   // only added to.
+  context_.Phase("書き込み中");
   for (const std::string& number : listed_) {
     if (!usable_(number)) continue;
     const BlocksByAncestor::Ancestor* a = blocks_.Find(number);

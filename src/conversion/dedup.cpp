@@ -67,16 +67,19 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
       keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
       index.push_back(i);
       if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
+      context.Progress(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(result.rawCount));
     }
   }
   form.RecordCount = result.rawCount;
 
+  context.Phase("並べ替え中");
   if (row.direction == SortDirection::kAscending) {
     prep::QuickSortAscending(keys, index, 1, result.rawCount);
   } else {
     prep::QuickSortDescending(keys, index, 1, result.rawCount);
   }
 
+  context.Phase("書き込み中");
   if (row.deleteOutputFirst) (void)drive.Delete(DosPath(row.outputFile));  // a missing file is fine
   auto raw = RecordFile::OpenToRead(drive, DosPath(row.rawFile), row.recordLength);
   auto out = RecordFile::Open(drive, DosPath(row.outputFile), row.recordLength);

@@ -145,7 +145,8 @@ constexpr prep::StepRow kRows[] = {
      .folders = kActiveHorseFolders,
      .reads = kActiveHorseReads,
      .writes = kActiveHorseWrites,
-     .unit = ProgressUnit::kHorses},
+     // Its horses, then its jockeys.
+     .unit = ProgressUnit::kRecords},
     {.control = "Command9", .caption = "KVLQM7DEXPD", .alias = "expd", .opens = "FormKVLQM7DEXPDSETUP2019"},
     {.control = "Command10", .caption = "CATEGORY2006", .alias = "category", .opens = "FormCATEGORYSETUP2019"},
     {.control = "Command11",

@@ -125,6 +125,7 @@ class RaceHorseRun {
     const DedupResult dedup = Deduplicate(context_, form_, kRaceHorseDedup, failures_);
     OpenOutputs();
     OpenHorses();
+    context_.Total(static_cast<std::uint64_t>(form_.RecordCount));
     context_.pool().ForEachEntity(prep::EntityWork<HorseItem>{
         .prepare = [this](std::size_t, HorseItem& h) { return Prepare(h); },
         .work = [this](HorseItem& h) { WriteHorseFiles(h); },

@@ -114,6 +114,7 @@ void AddToUnlistedSires(prep::StepContext& context, const BlocksByAncestor& bloc
                         const std::vector<std::string>& sireList, prep::NameClaims& usable, FailureLog*& claims,
                         FailureLog& failures) {
   std::size_t next = 0;
+  context.Phase("書き込み中");
   context.pool().ForEachEntity(prep::EntityWork<SireFiles>{
       .prepare =
           [&](std::size_t, SireFiles& f) {
@@ -194,6 +195,7 @@ void SireStep(prep::StepContext& context, FormStorage& form) {
 
   auto stats = CreateRecordFile(drive, DosPath(files::kSireStats), os::kLength);
   failures.Note(stats.status(), files::kOptionFolder);
+  context.Total(sireList.size());
   context.pool().ForEachEntity(prep::EntityWork<SireFiles>{
       .prepare =
           [&](std::size_t i, SireFiles& f) {

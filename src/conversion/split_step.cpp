@@ -427,7 +427,8 @@ class EntityWriter {
         .prepare = [&](std::size_t, Part& part) { return NextPart(files, at, part); },
         .work = [this](Part& part) { Write(part); },
         .finish =
-            [this](std::size_t, Part& part) {
+            [this, files](std::size_t, Part& part) {
+              if (part.ends) context_.Progress(static_cast<std::uint64_t>(part.entity - files.data()) + 1, files.size());
               failures_.Take(part.failures);
               if (!part.ends) carried_ = std::move(part.output);
               return true;
@@ -574,6 +575,7 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
   const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
   platform::ByteBuffer part;
   std::string record;
+  context.Phase("読み込み中");
   for (std::int32_t first = 1; first <= count; first += perPart) {
     const std::int32_t n = std::min(perPart, count - first + 1);
     part.Resize(static_cast<std::size_t>(n) * length);

@@ -69,6 +69,7 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
     const std::string* id = nullptr;
     bool scanned = false;
   };
+  context.Total(horses->size());
   context.pool().ForEachEntity(prep::EntityWork<Horse>{
       .prepare =
           [&](std::size_t i, Horse& h) {

@@ -10,6 +10,7 @@
 #include "prep/step.h"
 #include "support/fake_host.h"
 #include "support/temp_dir.h"
+#include "support/thread_count.h"
 
 namespace kvl::prep {
 namespace {
@@ -153,6 +154,41 @@ TEST(BindSteps, NamesTheMissingFoldersOfARowOnceByItsFailureRule) {
     EXPECT_EQ(host.messages, c.messages);
   }
   EXPECT_EQ(form.Text1.text(), "終わり");
+}
+
+// A step on the pool says only its totals: each run over its entities
+// counts from none, whatever ran on the pool before, on any number of
+// threads; what it counted stays once the step has gone with its pool.
+TEST(StepContext, CountsTheEntitiesOfThePoolAgainstEachTotalItSays) {
+  kvl::testing::TempDir dir;
+  platform::Drive drive(dir.path());
+  kvl::testing::FakeHost host;
+  auto run = [](TaskPool& pool, std::size_t entities) {
+    pool.ForEachEntity(EntityWork<int>{
+        .prepare = [entities](std::size_t i, int&) { return i < entities; },
+        .work = [](int&) {},
+        .finish = [](std::size_t, int&) { return true; },
+    });
+  };
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const kvl::testing::ThreadCount count(threads);
+    {
+      StepContext context(drive, host, [](std::string) {});
+      context.Total(7);
+      EXPECT_EQ(host.progress().Read().done, 0u);
+      run(context.pool(), 7);
+      EXPECT_EQ(host.progress().Read().done, 7u);
+      context.Total(3);
+      const platform::StepProgress::Snapshot before = host.progress().Read();
+      EXPECT_EQ(before.done, 0u);
+      EXPECT_EQ(before.total, 3u);
+      run(context.pool(), 3);
+    }
+    const platform::StepProgress::Snapshot after = host.progress().Read();
+    EXPECT_EQ(after.done, 3u);
+    EXPECT_EQ(after.total, 3u);
+  }
 }
 
 }  // namespace

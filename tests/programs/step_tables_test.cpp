@@ -333,32 +333,31 @@ TEST_F(MainJob, EveryStepTouchesOnlyTheFilesOfItsRowAndWritesThemAll) {
   for (const StepRun& run : prepRuns) ExpectTouchesInRow(prep, run);
 }
 
-// The long steps count in their row's unit and end at their total; the
-// others say phases or nothing.
+// Every step counts in its row's unit and ends at its total, but those that
+// open a form, show one horse, check the market file or categorise: they
+// name phases or say nothing.
 TEST_F(MainJob, EveryCountedStepEndsAtItsTotal) {
   ASSERT_NO_FATAL_FAILURE(MakeDrive());
   std::deque<StepRun> runs = RunRecorded(KvlfetchProgram(), kFetchWords);
   std::deque<StepRun> prepRuns = RunRecorded(KvlprepProgram(), kPrepWords);
   runs.insert(runs.end(), prepRuns.begin(), prepRuns.end());
-  const std::set<std::string> counted = {"setup", "calc", "show", "extract", "setup-turf", "setup-dirt", "setup-jumps"};
-  std::set<std::string> seen;
+  const std::set<std::string> uncounted = {"hs-check", "expd",     "List1=0", "category",
+                                           "cat-turf", "cat-dirt", "cat-jumps"};
   for (const StepRun& run : runs) {
     SCOPED_TRACE(run.word);
     ASSERT_NE(run.row, nullptr);
     const platform::StepProgress::Snapshot& p = run.progress;
     EXPECT_FALSE(p.running);
-    EXPECT_EQ(p.counted, counted.contains(run.word));
+    EXPECT_EQ(p.counted, !uncounted.contains(run.word));
     // The category form's loading, within the step that opens it.
     if (run.word == "category") {
       EXPECT_STREQ(p.phase, "読み込み中");
     }
     if (!p.counted) continue;
-    seen.insert(run.word);
     EXPECT_EQ(p.unit, run.row->unit);
     EXPECT_GT(p.total, 0u);
     EXPECT_EQ(p.done, p.total);
   }
-  EXPECT_EQ(seen, counted);
 }
 
 }  // namespace
