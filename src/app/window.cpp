@@ -147,10 +147,11 @@ class FormButton : public QPushButton {
 };
 
 // A label never widens its window: a text longer than the room it has (a
-// long delivery path) is shown cut in the middle, and whole as its tooltip.
+// long delivery path) is shown cut in the middle, or where `cut` says, and
+// whole as its tooltip.
 class FormLabel : public QLabel {
  public:
-  explicit FormLabel(QWidget* parent) : QLabel(parent) {
+  explicit FormLabel(QWidget* parent, Qt::TextElideMode cut = Qt::ElideMiddle) : QLabel(parent), cut_(cut) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   }
   void SetFull(const QString& text) {
@@ -167,10 +168,11 @@ class FormLabel : public QLabel {
 
  private:
   void Fit() {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width());
+    const QString shown = fontMetrics().elidedText(full_, cut_, contentsRect().width());
     if (shown != text()) setText(shown);
     setToolTip(shown == full_ ? QString() : full_);
   }
+  Qt::TextElideMode cut_;
   QString full_;
 };
 
@@ -261,7 +263,7 @@ class FormWindow : public platform::FormView {
   QWidget* widget() const { return widget_; }
   const Form* form() const { return form_; }
   // The running step's line below the controls; empty between steps.
-  void ShowProgress(const QString& text) { progress_->setText(text); }
+  void ShowProgress(const QString& text) { progress_->SetFull(text); }
 
   // Shows the items a step has added since the last batch.
   void FlushLists() {
@@ -340,7 +342,8 @@ class FormWindow : public platform::FormView {
     // Made in the controls' order, which Tab follows.
     for (Control* c : form_->controls()) Place(*c, layout);
     for (Control* c : form_->controls()) Update(*c);
-    progress_ = new QLabel(widget_);
+    // Cut on the left in a narrow window: the count is what changes.
+    progress_ = new FormLabel(widget_, Qt::ElideLeft);
     progress_->setObjectName("progressLine");
     // Its line keeps its room between steps: the form does not jump.
     progress_->setMinimumHeight(progress_->fontMetrics().height());
@@ -520,7 +523,7 @@ class FormWindow : public platform::FormView {
   std::map<platform::Timer*, std::unique_ptr<QTimer>> timers_;
   std::map<QListWidget*, QStringList> pendingItems_;
   QTimer listFlush_;
-  QLabel* progress_ = nullptr;
+  FormLabel* progress_ = nullptr;
 };
 
 WindowHost::WindowHost(std::string title)

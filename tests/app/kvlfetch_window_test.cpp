@@ -113,7 +113,9 @@ TEST_F(KvlfetchWindowTest, ASetupShowsAnEmptyStatusBoxAndItsLine) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   WhileProgressShown([&](QWidget& progress) {
     if (status == "(not shown)") status = Text1();
-    line = window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly)->text().toStdString();
+    // Whole, also where the narrow window cuts it.
+    const QLabel* shown = window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly);
+    line = (shown->toolTip().isEmpty() ? shown->text() : shown->toolTip()).toStdString();
     if (!line.empty() || std::chrono::steady_clock::now() > deadline)
       QTest::mouseClick(Button(&progress, "Command1"), Qt::LeftButton);
   });

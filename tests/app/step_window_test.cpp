@@ -278,5 +278,34 @@ TEST_F(StepWindowTest, TheLineShowsTheStepsCountAndPhaseWhileItRuns) {
   EXPECT_EQ(line->text().toStdString(), "");
 }
 
+// A line longer than the window is cut on its left: the count stays in
+// sight, the window keeps its width and the tooltip holds the whole line.
+TEST_F(StepWindowTest, ALongLineKeepsItsCountInSightAndTheWindowItsWidth) {
+  window->resize(window->minimumSizeHint());
+  QApplication::processEvents();
+  const int width = window->width();
+  std::atomic<bool> seen = false;
+  form.step = [&] {
+    host.progress().Count(123456789012, 987654321098);
+    while (!seen) std::this_thread::sleep_for(1ms);
+  };
+  QLabel* line = window->findChild<QLabel*>("progressLine", Qt::FindDirectChildrenOnly);
+  const std::string whole = "長い処理 123456789012 / 987654321098 件";
+  std::string shown, tip;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  Press("Command1", [&] {
+    if (!line->text().isEmpty()) {
+      shown = line->text().toStdString();
+      tip = line->toolTip().toStdString();
+      EXPECT_EQ(window->width(), width);
+    }
+    if (!shown.empty() || std::chrono::steady_clock::now() > deadline) seen = true;
+  });
+  EXPECT_EQ(tip, whole);
+  EXPECT_LT(shown.size(), whole.size());
+  EXPECT_TRUE(shown.ends_with("987654321098 件")) << shown;
+  EXPECT_EQ(line->toolTip().toStdString(), "");
+}
+
 }  // namespace
 }  // namespace kvl::app
