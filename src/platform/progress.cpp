@@ -34,6 +34,8 @@ void StepProgress::End() {
 }
 
 void StepProgress::Count(std::uint64_t done, std::uint64_t total) {
+  // The count said last is the one shown.
+  if (following_.load(std::memory_order_relaxed)) Unfollow();
   done_.store(done, std::memory_order_relaxed);
   total_.store(total, std::memory_order_relaxed);
   if (!counted_.load(std::memory_order_relaxed)) counted_.store(true, std::memory_order_relaxed);

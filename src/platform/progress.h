@@ -36,7 +36,8 @@ class StepProgress {
 
   // From the step, on any thread.
   void SetUnit(ProgressUnit unit) { unit_.store(unit, std::memory_order_relaxed); }
-  // `done` of `total` units (total 0: not known); ends a phase.
+  // `done` of `total` units (total 0: not known); ends a phase, and a count
+  // followed elsewhere.
   void Count(std::uint64_t done, std::uint64_t total);
   // A stretch without a count, such as a sort; `phase` is a literal, kept by
   // its address.

@@ -104,6 +104,14 @@ TEST(StepProgress, FollowsACountKeptElsewhereUntilItGoes) {
     progress.Unfollow();
   }
   EXPECT_EQ(progress.Read().done, 40u);
+  // A count of the step's own after a followed one is the one shown.
+  std::uint64_t elsewhere = 9;
+  progress.Follow([&elsewhere] { return elsewhere; }, 10);
+  EXPECT_EQ(progress.Read().done, 9u);
+  progress.Count(2, 5);
+  elsewhere = 10;
+  EXPECT_EQ(progress.Read().done, 2u);
+  EXPECT_EQ(progress.Read().total, 5u);
 }
 
 TEST(ProgressLine, ShowsAStepFromItsFifthOfASecondAtMostThatOftenAndClearsAtItsEnd) {
