@@ -20,6 +20,8 @@
 #include "platform/drive.h"
 #include "platform/forms.h"
 #include "platform/status.h"
+#include "prep/step.h"
+#include "prep/task_pool.h"
 
 namespace kvl::category {
 
@@ -67,5 +69,42 @@ class HorseFiles {
   std::vector<std::string> lines_;
   bool folderChecked_ = false, folderMissing_ = false;
 };
+
+// Runs `steps` for horses 0 .. count - 1 on the step's pool, several horses
+// to a worker's turn: a horse's work is short, and handing each over alone
+// cost the calling thread a wake-up of a worker per horse. Prepare and finish
+// still run in list order on the calling thread; the progress counts horses.
+template <typename Horse>
+void ForEachHorse(prep::StepContext& context, std::size_t count, const prep::EntityWork<Horse>& steps) {
+  constexpr std::size_t kBatch = 32;
+  std::size_t done = 0;
+  context.Progress(0, count);
+  context.pool().ForEachEntity(
+      prep::EntityWork<std::vector<Horse>>{
+          .prepare =
+              [&](std::size_t b, std::vector<Horse>& batch) {
+                for (std::size_t i = b * kBatch; i < count && i < (b + 1) * kBatch; ++i)
+                  if (!steps.prepare(i, batch.emplace_back())) {
+                    batch.pop_back();
+                    break;
+                  }
+                return !batch.empty();
+              },
+          .work =
+              [&](std::vector<Horse>& batch) {
+                if (steps.work)
+                  for (Horse& horse : batch) steps.work(horse);
+              },
+          .finish =
+              [&](std::size_t b, std::vector<Horse>& batch) {
+                for (std::size_t k = 0; k < batch.size(); ++k) {
+                  const bool more = steps.finish(b * kBatch + k, batch[k]);
+                  context.Progress(++done, count);
+                  if (!more) return false;
+                }
+                return batch.size() == kBatch;
+              }},
+      std::size_t{4} * context.pool().threads());
+}
 
 }  // namespace kvl::category

@@ -78,11 +78,9 @@ void RunSurfaceHorseList(prep::StepContext& context, CategoryState& state, std::
   auto find = [&](Listed& l) {
     horses.Find(l.horse, [&](std::string_view run) { return Qualifies(run, tracks, month); });
   };
-  context.Total(state.HorseKey.size());
-  context.pool().ForEachEntity(prep::EntityWork<Listed>{
+  ForEachHorse(context, state.HorseKey.size(), prep::EntityWork<Listed>{
       .prepare =
           [&](std::size_t i, Listed& l) {
-            if (i >= state.HorseKey.size()) return false;
             l.id = &state.HorseKey[i];
             horses.Claim(*l.id, l.horse);
             return true;

@@ -23,6 +23,10 @@ namespace kvl::factors {
 // A factor's code, or no value when one of its conversions failed.
 using Code = std::optional<std::string>;
 
+// Where an evaluation stands in a press's one-thread order: the horse's place
+// in the list, the run, the function's place among those called for the run.
+using LookUpOrder = std::array<std::int64_t, 3>;
+
 class StatsIndexes;  // factors/stats_lookup.h
 class ModelIndex;   // factors/model.h
 
@@ -67,6 +71,9 @@ struct FactorContext : FactorBuffers {
   // The statistics look-ups of the current press: each file indexed once at
   // its first look-up. Reset at the start of each press.
   StatsIndexes* stats = nullptr;
+  // Where the call in hand stands, when several contexts evaluate one press
+  // side by side; zeros otherwise.
+  LookUpOrder order{};
 
   // Every buffer as a new context holds it, the horse and the tables kept:
   // a definition then sees nothing another left.
@@ -80,6 +87,10 @@ struct FactorContext : FactorBuffers {
   void ReadExRec(std::int32_t n) {
     const std::size_t length = formats::ex::kLength;
     const std::size_t from = static_cast<std::size_t>(n - 1) * length;
+    if (n >= 1 && from + length <= horseFile.size()) {
+      ExRec.assign(horseFile, from, length);
+      return;
+    }
     ExRec.assign(length, ' ');
     if (n >= 1 && from < horseFile.size()) horseFile.copy(ExRec.data(), length, from);
   }

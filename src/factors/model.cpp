@@ -52,22 +52,45 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
 
 }  // namespace
 
+void ModelIndex::Categories::Reserve(std::size_t n) {
+  std::size_t size = 8;
+  while (size < 2 * n) size *= 2;
+  slots_.assign(size, Slot{});
+}
+
+std::size_t ModelIndex::Categories::SlotOf(std::string_view value) const {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char ch : value) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  h ^= h >> 29;
+  std::size_t at = static_cast<std::size_t>(h) & (slots_.size() - 1);
+  while (slots_[at].k != 0 && slots_[at].value != value) at = (at + 1) & (slots_.size() - 1);
+  return at;
+}
+
+void ModelIndex::Categories::Add(std::string_view value, std::int32_t k) {
+  Slot& slot = slots_[SlotOf(value)];
+  if (slot.k == 0) slot = {value, k};
+}
+
+std::int32_t ModelIndex::Categories::Find(std::string_view value) const {
+  if (slots_.empty()) return 0;
+  return slots_[SlotOf(value)].k;
+}
+
 ModelIndex::ModelIndex(const formats::ModelTables& tables) : tables_(&tables) {
   for (formats::Surface surface : formats::kSurfaces) {
     const std::size_t s = formats::SurfaceIndex(surface);
     for (int p = 1; p <= item::kFactorCount; ++p) {
       const std::int32_t n = CategoryBound(tables[s], p);
       Categories& categories = categories_[s][p];
-      categories.reserve(static_cast<std::size_t>(n));
-      for (std::int32_t k = 1; k <= n; ++k) categories.try_emplace(tables[s].CatValue[p][k], k);
+      categories.Reserve(static_cast<std::size_t>(n));
+      for (std::int32_t k = 1; k <= n; ++k) categories.Add(tables[s].CatValue[p][k], k);
     }
   }
 }
 
 std::int32_t ModelIndex::Find(formats::Surface surface, int p, std::string_view value) const {
-  const Categories& categories = categories_[formats::SurfaceIndex(surface)][p];
-  const auto found = categories.find(value);
-  return found == categories.end() ? 0 : found->second;
+  return categories_[formats::SurfaceIndex(surface)][p].Find(value);
 }
 
 formats::Surface ModelSurface(std::int16_t trackCode) {
@@ -76,25 +99,35 @@ formats::Surface ModelSurface(std::int16_t trackCode) {
   return formats::Surface::kJumps;
 }
 
-std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int p, std::string_view value) {
-  const auto surface = SurfaceOfExRec(context);
-  if (!surface) return std::nullopt;
+namespace {
+
+std::int32_t FindOnSurface(const FactorContext& context, formats::Surface surface, int p, std::string_view value) {
   if (context.modelIndex && context.models && &context.modelIndex->tables() == context.models)
-    return context.modelIndex->Find(*surface, p, value);
-  const formats::SurfaceModel& model = Tables(context)[formats::SurfaceIndex(*surface)];
+    return context.modelIndex->Find(surface, p, value);
+  const formats::SurfaceModel& model = Tables(context)[formats::SurfaceIndex(surface)];
   const std::int32_t n = CategoryBound(model, p);
   for (std::int32_t k = 1; k <= n; ++k)
     if (model.CatValue[p][k] == value) return k;
   return 0;
 }
 
+}  // namespace
+
+std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int p, std::string_view value) {
+  const auto surface = SurfaceOfExRec(context);
+  if (!surface) return std::nullopt;
+  return FindOnSurface(context, *surface, p, value);
+}
+
 bool IndexModelCategories(FactorContext& context) {
+  // ExRec, and so the surface, stays as it is for the thirty.
+  const auto surface = SurfaceOfExRec(context);
+  if (!surface) return false;
   for (int p = 1; p <= item::kFactorCount; ++p) {
-    const auto k = FindModelCategory(context, p, item::View(context.ItemRec, item::ItemField(p)));
-    if (!k) return false;
+    const std::int32_t k = FindOnSurface(context, *surface, p, item::View(context.ItemRec, item::ItemField(p)));
     // The category numbers are kept as 16-bit numbers.
-    if (*k > INT16_MAX) return false;
-    context.ModelCatIdx[p] = static_cast<std::int16_t>(*k);
+    if (k > INT16_MAX) return false;
+    context.ModelCatIdx[p] = static_cast<std::int16_t>(k);
   }
   return true;
 }

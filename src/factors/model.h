@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "factors/factor_context.h"
 #include "formats/category_model.h"
@@ -27,7 +27,23 @@ class ModelIndex {
   std::int32_t Find(formats::Surface surface, int p, std::string_view value) const;
 
  private:
-  using Categories = std::unordered_map<std::string_view, std::int32_t>;
+  // Open addressing on a power-of-two table: a look-up is made thirty
+  // times for every model-residual factor, on the set-up's ordered part.
+  class Categories {
+   public:
+    void Reserve(std::size_t n);
+    // Keeps the first k of a value.
+    void Add(std::string_view value, std::int32_t k);
+    std::int32_t Find(std::string_view value) const;
+
+   private:
+    struct Slot {
+      std::string_view value;
+      std::int32_t k = 0;  // 0: empty
+    };
+    std::size_t SlotOf(std::string_view value) const;
+    std::vector<Slot> slots_;
+  };
   const formats::ModelTables* tables_;
   std::array<std::array<Categories, formats::item::kFactorCount + 1>, formats::kSurfaceCount> categories_;
 };

@@ -66,4 +66,6 @@ Code Factor29(FactorContext& context) {
   return ResidualCode(context, {PredictAgari, &FactorContext::PredAgari, AgariSpeed});
 }
 
+bool ReadsFactorRecord(FactorFunction function) { return function == Factor17 || function == Factor29; }
+
 }  // namespace kvl::factors

@@ -13,4 +13,9 @@ Code Factor17(FactorContext& context);
 // The agari speed's residual (Item29).
 Code Factor29(FactorContext& context);
 
+// Whether `function` reads the factor record being built (ItemRec): of every
+// factor function, live or alternative, only these two do, through the model
+// look-up. Every other one reads the horse's records and the tables only.
+bool ReadsFactorRecord(FactorFunction function);
+
 }  // namespace kvl::factors

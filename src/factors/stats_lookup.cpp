@@ -1,5 +1,8 @@
 #include "factors/stats_lookup.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "formats/files.h"
 #include "platform/record_file.h"
 #include "platform/table_size.h"
@@ -61,15 +64,16 @@ std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec
 
 const StatsFileSpec& SpecOf(StatsFile file) { return kSpecs[static_cast<std::size_t>(file)]; }
 
-StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
-  Index& index = indexes_[static_cast<std::size_t>(file)];
-  if (index.state != Index::State::kNotBuilt) return index;
+// Under the lock, once per file.
+void StatsIndexes::Build(StatsFile file, Index& index) {
   const StatsFileSpec& spec = SpecOf(file);
-  const auto fail = [&](std::string why) -> Index& {
-    index = Index{};
-    index.state = Index::State::kFailed;
-    unreadable_.push_back({platform::DosPath(spec.path).Spelling(), std::move(why)});
-    return index;
+  const auto fail = [&](std::string why) {
+    index.bytes.clear();
+    index.first.clear();
+    index.count = 0;
+    index.unreadable = Unreadable{platform::DosPath(spec.path).Spelling(), std::move(why)};
+    index.failedAt = failures_++;
+    index.state.store(State::kFailed, std::memory_order_release);
   };
   auto opened = platform::RecordFile::OpenToRead(drive_, spec.path, spec.recordLength);
   if (!opened) return fail(opened.why());
@@ -80,11 +84,14 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
       !fits)
     return fail(fits.why());
   const auto length = static_cast<std::size_t>(spec.recordLength);
-  index.bytes.reserve(static_cast<std::size_t>(count) * length);
+  // The whole records in one read; a partial last one as a record read pads it.
+  index.bytes.resize(static_cast<std::size_t>(count) * length);
+  auto whole = opened->ReadRun(1, count, index.bytes.data());
+  if (!whole) return fail(whole.why());
   std::string record;
-  for (std::int64_t i = 1; i <= count; ++i) {
+  for (std::int64_t i = *whole + 1; i <= count; ++i) {
     if (platform::Status read = opened->Read(i, record); !read) return fail(read.why());
-    index.bytes += record;
+    record.copy(index.bytes.data() + static_cast<std::size_t>(i - 1) * length, length);
   }
   // Only read: nothing of the file depends on how it closes.
   (void)opened->Close();
@@ -93,15 +100,45 @@ StatsIndexes::Index& StatsIndexes::Built(StatsFile file) {
   const std::string_view bytes(index.bytes);
   for (std::int64_t i = 1; i <= count; ++i)
     index.first.emplace(records::FieldText(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
-  index.state = Index::State::kBuilt;
+  index.state.store(State::kBuilt, std::memory_order_release);
+}
+
+StatsIndexes::Index& StatsIndexes::Built(StatsFile file, const LookUpOrder& order) {
+  Index& index = indexes_[static_cast<std::size_t>(file)];
+  if (index.state.load(std::memory_order_acquire) == State::kBuilt) return index;
+  std::lock_guard lock(mutex_);
+  if (index.state.load(std::memory_order_relaxed) == State::kNotBuilt) {
+    Build(file, index);
+    if (index.state.load(std::memory_order_relaxed) == State::kFailed) index.firstOrder = order;
+  } else if (index.state.load(std::memory_order_relaxed) == State::kFailed) {
+    index.firstOrder = std::min(index.firstOrder, order);
+  }
   return index;
 }
 
-std::optional<StatsMatch> StatsIndexes::Find(StatsFile file, std::string_view key, std::string& record) {
-  const Index& index = Built(file);
-  if (index.state != Index::State::kBuilt) return std::nullopt;
+std::vector<StatsIndexes::Unreadable> StatsIndexes::UnreadableFiles() const {
+  std::vector<const Index*> failed;
+  {
+    std::lock_guard lock(mutex_);
+    for (const Index& index : indexes_)
+      if (index.unreadable) failed.push_back(&index);
+  }
+  std::sort(failed.begin(), failed.end(), [](const Index* a, const Index* b) {
+    return std::tie(a->firstOrder, a->failedAt) < std::tie(b->firstOrder, b->failedAt);
+  });
+  std::vector<Unreadable> files;
+  for (const Index* index : failed) files.push_back(*index->unreadable);
+  return files;
+}
+
+std::optional<StatsMatch> StatsIndexes::Find(StatsFile file, std::string_view key, std::string& record,
+                                             const LookUpOrder& order) {
+  const Index& index = Built(file, order);
+  if (index.state.load(std::memory_order_acquire) != State::kBuilt) return std::nullopt;
   const auto length = static_cast<std::size_t>(SpecOf(file).recordLength);
-  const auto at = [&](std::int64_t n) { return index.bytes.substr(static_cast<std::size_t>(n - 1) * length, length); };
+  const auto at = [&](std::int64_t n) {
+    return std::string_view(index.bytes).substr(static_cast<std::size_t>(n - 1) * length, length);
+  };
   if (auto hit = index.first.find(key); hit != index.first.end()) {
     record = at(hit->second);
     return StatsMatch::kFound;
@@ -116,7 +153,7 @@ std::optional<StatsMatch> LookUp(FactorContext& context, const StatsKey& key, st
     if (runKey == skip) return StatsMatch::kSkipped;
   const StatsFileSpec& spec = SpecOf(key.file);
   if (spec.live()) {
-    if (context.stats) return context.stats->Find(key.file, runKey, record);
+    if (context.stats) return context.stats->Find(key.file, runKey, record, context.order);
   } else if (!context.drive.Exists(spec.path)) {
     return StatsMatch::kNotFound;
   }

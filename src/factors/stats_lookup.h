@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,7 +77,8 @@ enum class StatsMatch {
 // Per press: each of the live factors' files read whole and indexed at its
 // first look-up (a missing file is created empty then), kept unchanged for
 // the rest of the press. A file that cannot be opened or read fails every
-// look-up of the press and is listed once.
+// look-up of the press and is listed once. Look-ups may come from several
+// threads: a file is indexed once, by whichever comes first.
 class StatsIndexes {
  public:
   explicit StatsIndexes(platform::Drive& drive) : drive_(drive) {}
@@ -85,31 +88,41 @@ class StatsIndexes {
   // Looks `key` up in `file`. Found: the first record of the key into
   // `record`. Not found: `record` holds the file's last record, as after a
   // scan to the end (unchanged for an empty file). No value when the file
-  // cannot be read.
-  std::optional<StatsMatch> Find(StatsFile file, std::string_view key, std::string& record);
+  // cannot be read. `order`: where the look-up stands in the press's
+  // one-thread order (see UnreadableFiles).
+  std::optional<StatsMatch> Find(StatsFile file, std::string_view key, std::string& record,
+                                 const LookUpOrder& order = {});
 
   struct Unreadable {
     std::string file;  // as the program spells it
     std::string why;
   };
   // The files that could not be opened or read during this press, in the
-  // order their first look-ups failed.
-  const std::vector<Unreadable>& UnreadableFiles() const { return unreadable_; }
+  // order of their first look-ups on one thread: by the least `order` that
+  // looked each up, ties in the order the failures were met.
+  std::vector<Unreadable> UnreadableFiles() const;
 
  private:
+  enum class State { kNotBuilt, kBuilt, kFailed };
   struct Index {
-    enum class State { kNotBuilt, kBuilt, kFailed } state = State::kNotBuilt;
+    std::atomic<State> state = State::kNotBuilt;
     // The records, a partial last one padded with blanks: count x length bytes.
     std::string bytes;
     std::int64_t count = 0;
     // Key -> record number of its first record; the keys view `bytes`.
     std::unordered_map<std::string_view, std::int64_t> first;
+    // Failed: why, and the least order of a look-up of it.
+    std::optional<Unreadable> unreadable;
+    std::size_t failedAt = 0;
+    LookUpOrder firstOrder{};
   };
-  Index& Built(StatsFile file);
+  Index& Built(StatsFile file, const LookUpOrder& order);
+  void Build(StatsFile file, Index& index);
 
   platform::Drive& drive_;
   std::array<Index, kStatsFileCount> indexes_;
-  std::vector<Unreadable> unreadable_;
+  mutable std::mutex mutex_;  // guards building and the failures' orders
+  std::size_t failures_ = 0;
 };
 
 // Takes `key` from the current run in ExRec and looks it up in its file, the
