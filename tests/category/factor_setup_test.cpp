@@ -11,6 +11,9 @@
 
 #include "alternatives/registry.h"
 #include "category/category_fixture.h"
+#include "factors/model.h"
+#include "factors/model_factors.h"
+#include "factors/speeds.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "support/thread_count.h"
@@ -399,6 +402,157 @@ TEST(FactorSetupOnThreads, GivesWhatOneThreadGives) {
     EXPECT_EQ(many.files, one.files);
     EXPECT_EQ(many.messages, one.messages);
     EXPECT_EQ(many.itemRec, one.itemRec);
+  }
+}
+
+// The model residuals read ItemRec as the records before left it, across
+// horses too. Every factor but those two gives the last digit of the run's
+// day; factor 16 fails on a horse's first run and factor 30 on odd days, so
+// their fields carry values of an earlier run, maybe of another horse, into
+// what the residuals see. Some horses' first track codes are not numbers
+// and take the last horse's. The model weighs the digits of factors 1, 16,
+// 17, 18, 29 and 30 on the turf.
+namespace carry {
+
+Code Digit(FactorContext& c) {
+  c.ReadExRec(c.ExRecNo);
+  return std::string(c.Ex(ex::kRaceMonthDay).substr(3, 1));
+}
+Code DigitButOnFirstRuns(FactorContext& c) {
+  if (c.ExRecNo == 1) return std::nullopt;
+  return Digit(c);
+}
+Code DigitOnEvenDays(FactorContext& c) {
+  const Code d = Digit(c);
+  if ((d->front() - '0') % 2 == 1) return std::nullopt;
+  return d;
+}
+
+factors::FactorTable Table() {
+  factors::FactorTable t;
+  t.fill(Digit);
+  t[15] = DigitButOnFirstRuns;
+  t[16] = factors::Factor17;
+  t[28] = factors::Factor29;
+  t[29] = DigitOnEvenDays;
+  return t;
+}
+
+void Weigh(formats::SurfaceModel& model, int p, float base, float step, int values) {
+  model.CatTotal[p] = values;
+  model.CatValue[p] = {""};
+  model.AgariWeight[p] = model.PaceWeight[p] = model.SohaWeight[p] = {0.0f};
+  model.CatCount[p] = {0};
+  for (int v = 0; v < values; ++v) {
+    std::string value = std::to_string(v);
+    value.resize(static_cast<std::size_t>(item::ItemField(p).width), ' ');
+    model.CatValue[p].push_back(value);
+    model.AgariWeight[p].push_back(base + step * static_cast<float>(v) + 3.0f);
+    model.PaceWeight[p].push_back(base + step * static_cast<float>(v));
+    model.SohaWeight[p].push_back(0.0f);
+    model.CatCount[p].push_back(1);
+  }
+}
+
+struct Drive {
+  std::vector<std::string> ids;
+  std::string itemRecBefore;
+};
+
+// 40 horses of one to five runs; horse 13 has no file, one id is unusable.
+Drive Make(CategoryFolder& data) {
+  Drive made;
+  for (int h = 1; h <= 40; ++h) {
+    const std::string id = "20101000" + std::string(h < 10 ? "0" : "") + std::to_string(h);
+    made.ids.push_back(id);
+    if (h == 13) continue;
+    std::vector<std::string> runs;
+    for (int r = 0; r < 1 + h % 5; ++r) {
+      const std::string track = r == 0 && h % 3 == 0 ? "x " : h % 4 == 0 ? "24" : "10";
+      const std::string day = "01" + std::to_string(1 + r) + std::to_string((h * 7 + r * 3) % 10);
+      const std::string last3f = std::to_string(330 + (h + r) % 30);
+      runs.push_back(ExRun({{ex::kRaceMonthDay, day}, {ex::kTrackCode, track}, {ex::kHorseLast3FurlongTime, last3f}}));
+    }
+    data.Horse(id, runs);
+  }
+  made.ids.insert(made.ids.begin() + 7, "../x");
+  std::string list;
+  for (const std::string& id : made.ids) list += IdList({id});
+  data.Write("SIBA201401N.dat", list);
+
+  formats::SurfaceModel& turf = data.state.models[0];
+  Weigh(turf, 1, 44.0f, 0.0f, 10);
+  for (const int p : {16, 18, 30}) Weigh(turf, p, 0.0f, 0.45f, 10);
+  for (const int p : {17, 29}) Weigh(turf, p, 0.0f, 0.3f, 16);
+  data.state.modelIndex.emplace(data.state.models);
+  data.state.context.modelIndex = &*data.state.modelIndex;
+  // As a categorisation leaves it: the first kept run's residuals see it.
+  made.itemRecBefore = testing::FactorRecord({{16, "9"}, {17, "3"}, {18, "9"}, {29, "15"}, {30, "8"}});
+  std::copy(made.itemRecBefore.begin(), made.itemRecBefore.end(), data.state.context.ItemRec.begin());
+  return made;
+}
+
+// The records as the press defines them: one run after the other on one
+// context, every value stored before the next function runs. With
+// `eachHorseAlone` each horse starts from the buffer before the press.
+std::string OneAfterTheOther(CategoryFolder& data, const Drive& made, const factors::FactorTable& table,
+                             bool eachHorseAlone) {
+  FactorContext c(data.drive);
+  c.models = &data.state.models;
+  c.modelIndex = &*data.state.modelIndex;
+  std::int16_t track = 0;
+  std::string out;
+  std::copy(made.itemRecBefore.begin(), made.itemRecBefore.end(), c.ItemRec.begin());
+  for (const std::string& id : made.ids) {
+    if (eachHorseAlone) std::copy(made.itemRecBefore.begin(), made.itemRecBefore.end(), c.ItemRec.begin());
+    const std::string path = "UMAGOTOEXSETUP/" + id + "EX.dat";
+    c.horseFile = id.starts_with("..") || !data.Exists(path) ? std::string() : data.Read(path);
+    c.ExRecCount = static_cast<std::int32_t>(c.horseFile.size() / ex::kLength);
+    for (c.ExRecNo = 1; c.ExRecNo <= c.ExRecCount; ++c.ExRecNo) {
+      c.ReadExRec(c.ExRecNo);
+      // Every run passes tests 1 to 3; test 4 as the press keeps its code.
+      if (const auto t = platform::ToInt16(c.Ex(ex::kTrackCode))) track = *t;
+      if (track < 0 || track > 22) continue;
+      auto put = [&c](records::Field field, const Code& code) {
+        if (code) item::Fill(c.ItemRec, field, *code);
+      };
+      put(item::kAgariTarget, factors::AgariSpeed(c));
+      put(item::kPaceTarget, factors::PaceSpeed(c));
+      put(item::kSohaTarget, factors::SohaSpeed(c));
+      for (int p = 1; p <= item::kFactorCount; ++p) put(item::ItemField(p), table[static_cast<std::size_t>(p - 1)](c));
+      item::Fill(c.ItemRec, item::kRecordEnd, "\r\n");
+      out.append(c.ItemRec.data(), c.ItemRec.size());
+    }
+  }
+  return out;
+}
+
+}  // namespace carry
+
+TEST(FactorSetupOnThreads, TheModelResidualsSeeWhatTheRecordsBeforeLeftAcrossHorses) {
+  const factors::FactorTable table = carry::Table();
+  std::string expected;
+  {
+    CategoryFolder data;
+    const carry::Drive made = carry::Make(data);
+    expected = carry::OneAfterTheOther(data, made, table, false);
+    // The fixture shows the carry: each horse alone gives other records.
+    EXPECT_NE(carry::OneAfterTheOther(data, made, table, true), expected);
+  }
+  ASSERT_GT(expected.size(), 40u * item::kLength);
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    kvl::testing::ThreadCount count(threads);
+    CategoryFolder data;
+    carry::Make(data);
+    prep::StepContext context = data.Context();
+    RunFactorSetup(context, data.state, Surface::kTurf, table);
+    const std::string written = data.Read("SIBAITEM201401N2018.dat");
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t at = 0; at < written.size(); at += item::kLength)
+      ASSERT_EQ(written.substr(at, item::kLength), expected.substr(at, item::kLength)) << "record " << at / item::kLength + 1;
+    EXPECT_EQ(std::string(data.state.context.ItemRec.data(), item::kLength), expected.substr(expected.size() - item::kLength));
+    EXPECT_EQ(data.state.context.ExRecNo, data.state.context.ExRecCount + 1);
   }
 }
 

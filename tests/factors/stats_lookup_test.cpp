@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "factors/stats_fixture.h"
 
@@ -190,6 +192,34 @@ TEST(StatsIndexes, ListEachUnreadableFileOnceInTheOrderItFailed) {
   ASSERT_EQ(f.indexes.UnreadableFiles().size(), 2u);
   EXPECT_EQ(f.indexes.UnreadableFiles()[0].file, "C:\\KVLQM7DPROJECT\\OPTION1N\\STALLION.dat");
   EXPECT_EQ(f.indexes.UnreadableFiles()[1].file, "C:\\KVLQM7DPROJECT\\KISHUSEISEI.dat");
+}
+
+// Look-ups of one press from several contexts come in any order; the files
+// are listed as one thread would have met them, by the least order that
+// looked each up.
+TEST(StatsIndexes, ListUnreadableFilesInTheOrderOfOneThread) {
+  constexpr auto kSire = StatsFile::kSire, kJockey = StatsFile::kJockey;
+  const struct {
+    const char* name;
+    std::vector<std::pair<StatsFile, LookUpOrder>> lookUps;  // as they come
+    std::vector<StatsFile> listed;
+  } cases[] = {
+      {"the later horse came first", {{kSire, {2, 1, 12}}, {kJockey, {1, 3, 9}}}, {kJockey, kSire}},
+      {"an earlier look-up came last", {{kSire, {2, 1, 12}}, {kJockey, {1, 3, 9}}, {kSire, {1, 1, 15}}}, {kSire, kJockey}},
+      {"the same run", {{kSire, {1, 1, 15}}, {kJockey, {1, 1, 9}}}, {kJockey, kSire}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatsFixture f;
+    fs::create_directory(f.HostPath(kSire));
+    fs::create_directory(f.HostPath(kJockey));
+    std::string record;
+    for (const auto& [file, order] : c.lookUps) EXPECT_FALSE(f.indexes.Find(file, "x", record, order));
+    std::vector<std::string> listed, expected;
+    for (const auto& u : f.indexes.UnreadableFiles()) listed.push_back(u.file);
+    for (const StatsFile file : c.listed) expected.push_back(platform::DosPath(SpecOf(file).path).Spelling());
+    EXPECT_EQ(listed, expected);
+  }
 }
 
 }  // namespace
