@@ -238,14 +238,16 @@ void Drive::Forget(Folder& folder, const std::string& name, bool ours) {
 
 // The exact spelling is always tried first, listed or not: a file copied in
 // within the same tick of the folder's clock as the listing is still found.
-// A case variant is taken from a listing shown current. The calls of `op`
-// run outside the lock.
+// A case variant is taken from a listing shown current; the folder is listed
+// only when one is wanted, so a step that finds every file under its own
+// spelling never lists a folder of many files. The calls of `op` run outside
+// the lock.
 template <typename Op>
 int Drive::Apply(Folder& folder, const std::string& name, std::string& used, Op op) {
-  EnsureListed(folder);
   used = name;
   int r = op(name);
   if (r >= 0 || errno != ENOENT) return r;
+  EnsureListed(folder);
   int error = ENOENT;
   {
     std::unique_lock lock(folder.mutex);
