@@ -283,7 +283,11 @@ std::optional<std::string_view> ValueReader::NextIn(std::string_view bytes, std:
   if (at >= n) return std::nullopt;
   std::string_view value;
   if (bytes[at] == '"') {
-    const std::size_t close = bytes.find('"', at + 1);
+    // Most values are short: their end found in place before a search is set up.
+    std::size_t close = at + 1;
+    const std::size_t near = std::min(n, at + 17);
+    while (close < near && bytes[close] != '"') ++close;
+    if (close == near) close = close < n ? bytes.find('"', close) : std::string_view::npos;
     const std::size_t end = close == std::string_view::npos ? n : close;
     value = bytes.substr(at + 1, end - at - 1);
     at = close == std::string_view::npos ? n : close + 1;
