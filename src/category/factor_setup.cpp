@@ -78,8 +78,15 @@ struct Candidate {
   // or is called at the horse's turn).
   std::uint64_t stored = 0;  // bit k: value k
   item::Buffer values{};
+  // Its first part of each function called at its turn, in `aheads`.
+  std::size_t firstAhead = 0;
 };
 static_assert(kStored <= 64);
+
+struct HorseRuns {
+  std::vector<Candidate> runs;
+  std::vector<factors::ResidualAhead> aheads;
+};
 
 // Why the records are made in two parts, and why that gives the bytes of
 // making them one after the other:
@@ -94,15 +101,20 @@ static_assert(kStored <= 64);
 //   buffers are read only after the same call's look-up filled them; the
 //   files they read do not change during the press. Only the functions
 //   that read ItemRec (the model residuals) see what the records before
-//   left: those are called at the horse's turn, on the form's context, with
-//   every value before them stored in ItemRec as one thread stores it.
+//   left: those finish at the horse's turn, on the form's context, with
+//   every value before them stored in ItemRec as one thread stores it. What
+//   they read of the horse's runs, and the model categories of the fields
+//   that will hold the run's own values by then (filled by the same rule
+//   from the same values, and written by no function between), is taken
+//   ahead; the fields that will hold an earlier run's are looked up at the
+//   turn.
 // So the work evaluates each horse's other functions on a context of its
 // own, and the horse's turn stores the values in order, calling the
 // ItemRec readers where they stand. A failing value leaves its field as
 // before in both parts. The form's context keeps ItemRec, ExRecNo,
-// ExRecCount, the horse in hand and the model's variables as one thread
-// leaves them; its ExRec and statistics buffers, which every reader fills
-// before reading, may differ.
+// ExRecCount and the model's variables as one thread leaves them; it holds
+// no horse's file after, and its ExRec and statistics buffers, which every
+// reader fills before reading, may differ.
 class Evaluation {
  public:
   Evaluation(FactorContext& form, const SurfaceRow& row, const factors::FactorTable& table)
@@ -112,23 +124,31 @@ class Evaluation {
 
   // On any thread: the horse's runs that meet test 4, each that may be kept
   // evaluated but for the functions called at its turn.
-  std::vector<Candidate> Candidates(std::size_t listed, std::string& bytes) {
+  HorseRuns Candidates(std::size_t listed, std::string& bytes) {
     std::unique_ptr<FactorContext> c = Take();
     c->horseFile = std::move(bytes);
-    c->ExRecCount = RecordCount(c->horseFile);
-    std::vector<Candidate> runs;
+    c->ExRecCount = RecordCount(c->horseFile.size());
+    HorseRuns horse;
     std::optional<std::int16_t> own;
     std::string month;
     for (c->ExRecNo = 1; c->ExRecNo <= c->ExRecCount; ++c->ExRecNo) {
       c->ReadExRec(c->ExRecNo);
       if (!PassesFirstTests(*c, row_, month)) continue;
-      Candidate& run = runs.emplace_back();
+      Candidate& run = horse.runs.emplace_back();
       run.number = c->ExRecNo;
       run.track = platform::ToInt16(c->Ex(ex::kTrackCode));
       if (run.track) own = run.track;
       if (own && !row_.tracks.Holds(*own)) continue;
+      run.firstAhead = horse.aheads.size();
       for (std::size_t k = 0; k < kStored; ++k) {
-        if (atTurn_[k]) continue;
+        if (atTurn_[k]) {
+          // Bit p: factor p's field holds this run's value at slot k's turn.
+          std::uint64_t known = 0;
+          for (std::size_t j = 3; j < k; ++j)
+            if (run.stored >> j & 1) known |= std::uint64_t{1} << (j - 2);
+          horse.aheads.push_back(factors::EvaluateAhead(*c, table_[k - 3], run.values, known));
+          continue;
+        }
         c->order = {static_cast<std::int64_t>(listed), c->ExRecNo, static_cast<std::int64_t>(k)};
         if (const Code code = CallStored(*c, table_, k)) {
           item::Fill(run.values, StoredField(k), *code);
@@ -138,26 +158,28 @@ class Evaluation {
     }
     bytes = std::move(c->horseFile);
     Give(std::move(c));
-    return runs;
+    return horse;
   }
 
   // At the horse's turn, in list order, with the horse's file in the form's
   // context: judges its candidates by the press's track code and writes a
   // record for each kept one.
-  void Records(std::size_t listed, std::vector<Candidate>& runs, std::int16_t& track,
+  void Records(std::size_t listed, const HorseRuns& horse, std::size_t size, std::int16_t& track,
                platform::Result<platform::TextWriter>& out, prep::FailureLog& failures) {
     FactorContext& c = form_;
-    c.ExRecCount = RecordCount(c.horseFile);
-    for (Candidate& run : runs) {
+    c.ExRecCount = RecordCount(size);
+    for (const Candidate& run : horse.runs) {
       if (run.track) track = *run.track;
       if (!row_.tracks.Holds(track)) continue;
       // Record n of the file is the n-th kept run.
       c.ExRecNo = run.number;
+      std::size_t ahead = run.firstAhead;
       for (std::size_t k = 0; k < kStored; ++k) {
         const records::Field field = StoredField(k);
         if (atTurn_[k]) {
           c.order = {static_cast<std::int64_t>(listed), run.number, static_cast<std::int64_t>(k)};
-          if (const Code code = CallStored(c, table_, k)) item::Fill(c.ItemRec, field, *code);
+          if (const Code code = factors::EvaluateAtTurn(c, table_[k - 3], horse.aheads[ahead++]))
+            item::Fill(c.ItemRec, field, *code);
         } else if (run.stored >> k & 1) {
           std::copy_n(run.values.begin() + field.offset, field.width, c.ItemRec.begin() + field.offset);
         }
@@ -171,9 +193,8 @@ class Evaluation {
   }
 
  private:
-  static std::int32_t RecordCount(const std::string& bytes) {
-    return static_cast<std::int32_t>(
-        platform::NearestRecordCount(static_cast<std::int64_t>(bytes.size()), ex::kLength));
+  static std::int32_t RecordCount(std::size_t size) {
+    return static_cast<std::int32_t>(platform::NearestRecordCount(static_cast<std::int64_t>(size), ex::kLength));
   }
 
   // A context for one horse's work: the form's tables and look-ups, buffers of its own.
@@ -208,8 +229,8 @@ class Evaluation {
 
 // A file cut inside a record is read as the record count rounds it, but
 // not without a word.
-void NoteCut(const std::string& id, const std::string& bytes, prep::FailureLog& failures) {
-  if (const std::size_t part = bytes.size() % static_cast<std::size_t>(ex::kLength))
+void NoteCut(const std::string& id, std::size_t size, prep::FailureLog& failures) {
+  if (const std::size_t part = size % static_cast<std::size_t>(ex::kLength))
     failures.Note(platform::Status::Fail("途中で切れています: " +
                                          platform::DosPath(files::kExFolder, files::ExFileName(id)).Spelling() +
                                          "（最後のレコードが " + platform::DecimalText(ex::kLength) + " バイトのうち " +
@@ -251,13 +272,15 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
   c.stats = &stats;
   HorseFiles horses(drive, files::kExFolder);
   Evaluation evaluation(c, row, factors);
+  c.horseFile.clear();
   // The track code of test 4, kept from the last run whose code was a number.
   std::int16_t track = 0;
   struct Listed {
     std::size_t index = 0;
     const std::string* id = nullptr;
     HorseFiles::Horse horse;
-    std::vector<Candidate> runs;
+    HorseRuns runs;
+    std::size_t size = 0;  // of its file
   };
   ForEachHorse(context, horseList.ids.size(), prep::EntityWork<Listed>{
       .prepare =
@@ -272,22 +295,25 @@ void RunFactorSetup(prep::StepContext& context, CategoryState& state, formats::S
             if (l.horse.again) return;
             horses.ReadWhole(l.horse);
             if (l.horse.path && l.horse.read) l.runs = evaluation.Candidates(l.index, l.horse.bytes);
+            // Let go of here: freed at the turn it cost the calling thread
+            // a return of memory to the system, with every worker stopped.
+            l.size = l.horse.bytes.size();
+            std::string().swap(l.horse.bytes);
           },
       .finish =
           [&](std::size_t i, Listed& l) {
             if (l.horse.again) {
               horses.ReadWhole(l.horse);
               if (l.horse.read) l.runs = evaluation.Candidates(i, l.horse.bytes);
+              l.size = l.horse.bytes.size();
             }
             // A horse passed over contributes nothing, never the previous horse's runs.
-            if (horses.Settle(l.horse)) {
-              c.horseFile = std::move(l.horse.bytes);
-            } else {
-              c.horseFile.clear();
-              l.runs.clear();
+            if (!horses.Settle(l.horse)) {
+              l.size = 0;
+              l.runs = {};
             }
-            NoteCut(*l.id, c.horseFile, failures);
-            evaluation.Records(i, l.runs, track, out, failures);
+            NoteCut(*l.id, l.size, failures);
+            evaluation.Records(i, l.runs, l.size, track, out, failures);
             return true;
           }});
   c.stats = nullptr;

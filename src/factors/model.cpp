@@ -33,12 +33,9 @@ std::optional<formats::Surface> SurfaceOfExRec(const FactorContext& context) {
 
 using WeightRows = std::array<std::vector<float>, item::kFactorCount + 1>;
 
-bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& sums,
-             WeightRows formats::SurfaceModel::*weights) {
-  sums.fill(0.0f);
-  const auto surface = SurfaceOfExRec(context);
-  if (!surface) return false;
-  const std::size_t s = formats::SurfaceIndex(*surface);
+bool PredictOn(FactorContext& context, std::array<float, formats::kSurfaceCount>& sums,
+               WeightRows formats::SurfaceModel::*weights, formats::Surface surface) {
+  const std::size_t s = formats::SurfaceIndex(surface);
   const WeightRows& rows = Tables(context)[s].*weights;
   for (int p = 1; p <= item::kFactorCount; ++p) {
     // A weight the tables do not hold is 0, as weight 0 of a value not known.
@@ -48,6 +45,14 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
     if (!std::isfinite(sums[s])) return false;
   }
   return true;
+}
+
+bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& sums,
+             WeightRows formats::SurfaceModel::*weights) {
+  sums.fill(0.0f);
+  const auto surface = SurfaceOfExRec(context);
+  if (!surface) return false;
+  return PredictOn(context, sums, weights, *surface);
 }
 
 }  // namespace
@@ -99,9 +104,7 @@ formats::Surface ModelSurface(std::int16_t trackCode) {
   return formats::Surface::kJumps;
 }
 
-namespace {
-
-std::int32_t FindOnSurface(const FactorContext& context, formats::Surface surface, int p, std::string_view value) {
+std::int32_t FindModelCategoryOn(const FactorContext& context, formats::Surface surface, int p, std::string_view value) {
   if (context.modelIndex && context.models && &context.modelIndex->tables() == context.models)
     return context.modelIndex->Find(surface, p, value);
   const formats::SurfaceModel& model = Tables(context)[formats::SurfaceIndex(surface)];
@@ -111,12 +114,10 @@ std::int32_t FindOnSurface(const FactorContext& context, formats::Surface surfac
   return 0;
 }
 
-}  // namespace
-
 std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int p, std::string_view value) {
   const auto surface = SurfaceOfExRec(context);
   if (!surface) return std::nullopt;
-  return FindOnSurface(context, *surface, p, value);
+  return FindModelCategoryOn(context, *surface, p, value);
 }
 
 bool IndexModelCategories(FactorContext& context) {
@@ -124,7 +125,7 @@ bool IndexModelCategories(FactorContext& context) {
   const auto surface = SurfaceOfExRec(context);
   if (!surface) return false;
   for (int p = 1; p <= item::kFactorCount; ++p) {
-    const std::int32_t k = FindOnSurface(context, *surface, p, item::View(context.ItemRec, item::ItemField(p)));
+    const std::int32_t k = FindModelCategoryOn(context, *surface, p, item::View(context.ItemRec, item::ItemField(p)));
     // The category numbers are kept as 16-bit numbers.
     if (k > INT16_MAX) return false;
     context.ModelCatIdx[p] = static_cast<std::int16_t>(k);
@@ -140,6 +141,18 @@ bool PredictPace(FactorContext& context) {
 }
 bool PredictSoha(FactorContext& context) {
   return Predict(context, context.PredSoha, &formats::SurfaceModel::SohaWeight);
+}
+
+}  // namespace kvl::factors
+
+namespace kvl::factors {
+
+bool PredictOn(FactorContext& context, SpeedKind kind, formats::Surface surface) {
+  auto& sums = kind == SpeedKind::kAgari ? context.PredAgari : context.PredPace;
+  sums.fill(0.0f);
+  return PredictOn(context, sums,
+                   kind == SpeedKind::kAgari ? &formats::SurfaceModel::AgariWeight : &formats::SurfaceModel::PaceWeight,
+                   surface);
 }
 
 }  // namespace kvl::factors

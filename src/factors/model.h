@@ -56,6 +56,9 @@ formats::Surface ModelSurface(std::int16_t trackCode);
 // values wins. No value when the track code is not a number.
 std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int p, std::string_view value);
 
+// The same on `surface`, whatever ExRec holds.
+std::int32_t FindModelCategoryOn(const FactorContext& context, formats::Surface surface, int p, std::string_view value);
+
 // ModelCatIdx(1 .. 30) from the thirty factor fields of ItemRec, compared as
 // they stand (full width). False when a look-up fails.
 [[nodiscard]] bool IndexModelCategories(FactorContext& context);
@@ -66,5 +69,10 @@ std::optional<std::int32_t> FindModelCategory(const FactorContext& context, int 
 [[nodiscard]] bool PredictAgari(FactorContext& context);
 [[nodiscard]] bool PredictPace(FactorContext& context);
 [[nodiscard]] bool PredictSoha(FactorContext& context);
+
+// The model's weights of the agari or pace speed.
+enum class SpeedKind { kAgari, kPace };
+// PredictAgari or PredictPace on `surface`, the one ExRec's track code chose.
+[[nodiscard]] bool PredictOn(FactorContext& context, SpeedKind kind, formats::Surface surface);
 
 }  // namespace kvl::factors

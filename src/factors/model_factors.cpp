@@ -13,14 +13,17 @@
 namespace kvl::factors {
 
 namespace ex = formats::ex;
+namespace item = formats::item;
 
 namespace {
 
 struct Residual {
-  bool (*predict)(FactorContext&);
-  std::array<float, formats::kSurfaceCount> FactorContext::*sums;
+  SpeedKind kind;
   Code (*speed)(const FactorContext&);
 };
+
+constexpr Residual kPace{SpeedKind::kPace, PaceSpeed};
+constexpr Residual kAgari{SpeedKind::kAgari, AgariSpeed};
 
 // The factor reads the sum by its own split of the previous run's track code
 // (dirt 23 .. 49), which is wider than the model's (dirt 23 and 24): for
@@ -31,20 +34,45 @@ int SumRead(std::int16_t trackCode) {
   return 2;
 }
 
-Code ResidualCode(FactorContext& context, const Residual& residual) {
-  if (!ReadPreviousRun(context)) return "10";
-  for (int p = 1; p <= formats::item::kFactorCount; ++p) context.ModelCatIdx[p] = 0;
+ResidualAhead Ahead(FactorContext& context, const Residual& residual, const item::Buffer& values,
+                    std::uint64_t known) {
+  ResidualAhead ahead;
+  if (!ReadPreviousRun(context)) {
+    ahead.code = "10";
+    return ahead;
+  }
+  ahead.zeroes = true;
   const auto track = platform::ToInt16(context.Ex(ex::kTrackCode));
-  if (!track) return std::nullopt;
-  const int read = SumRead(*track);
-  if (!IndexModelCategories(context) || !residual.predict(context)) return std::nullopt;
-  const float prediction = (context.*residual.sums)[read];
+  if (!track) return ahead;
+  ahead.lookUp = true;
+  ahead.read = SumRead(*track);
+  ahead.surface = ModelSurface(*track);
+  ahead.speed = residual.speed(context);
+  for (int p = 1; p <= item::kFactorCount; ++p)
+    ahead.known[p] = known >> p & 1 ? FindModelCategoryOn(context, ahead.surface, p, item::View(values, item::ItemField(p)))
+                                    : -1;
+  return ahead;
+}
+
+Code AtTurn(FactorContext& context, const Residual& residual, const ResidualAhead& ahead) {
+  if (ahead.zeroes)
+    for (int p = 1; p <= item::kFactorCount; ++p) context.ModelCatIdx[p] = 0;
+  if (!ahead.lookUp) return ahead.code;
+  for (int p = 1; p <= item::kFactorCount; ++p) {
+    const std::int32_t k = ahead.known[p] >= 0
+                               ? ahead.known[p]
+                               : FindModelCategoryOn(context, ahead.surface, p, item::View(context.ItemRec, item::ItemField(p)));
+    // The category numbers are kept as 16-bit numbers.
+    if (k > INT16_MAX) return std::nullopt;
+    context.ModelCatIdx[p] = static_cast<std::int16_t>(k);
+  }
+  if (!PredictOn(context, residual.kind, ahead.surface)) return std::nullopt;
+  const float prediction = (residual.kind == SpeedKind::kAgari ? context.PredAgari : context.PredPace)[ahead.read];
   if (!std::isfinite(prediction)) return std::nullopt;
   const auto k = platform::RoundToInt16(std::floor(prediction));
   if (!k) return std::nullopt;
-  const Code speed = residual.speed(context);
-  if (!speed) return std::nullopt;
-  const auto s = platform::ToInt16(speed->substr(0, 2));
+  if (!ahead.speed) return std::nullopt;
+  const auto s = platform::ToInt16(ahead.speed->substr(0, 2));
   if (!s) return std::nullopt;
   // 16-bit arithmetic: each step must stay in range.
   const std::int32_t difference = *s - *k;
@@ -58,12 +86,17 @@ Code ResidualCode(FactorContext& context, const Residual& residual) {
 
 }  // namespace
 
-Code Factor17(FactorContext& context) {
-  return ResidualCode(context, {PredictPace, &FactorContext::PredPace, PaceSpeed});
+Code Factor17(FactorContext& context) { return AtTurn(context, kPace, Ahead(context, kPace, context.ItemRec, 0)); }
+
+Code Factor29(FactorContext& context) { return AtTurn(context, kAgari, Ahead(context, kAgari, context.ItemRec, 0)); }
+
+ResidualAhead EvaluateAhead(FactorContext& context, FactorFunction function, const item::Buffer& values,
+                            std::uint64_t known) {
+  return Ahead(context, function == Factor29 ? kAgari : kPace, values, known);
 }
 
-Code Factor29(FactorContext& context) {
-  return ResidualCode(context, {PredictAgari, &FactorContext::PredAgari, AgariSpeed});
+Code EvaluateAtTurn(FactorContext& context, FactorFunction function, const ResidualAhead& ahead) {
+  return AtTurn(context, function == Factor29 ? kAgari : kPace, ahead);
 }
 
 bool ReadsFactorRecord(FactorFunction function) { return function == Factor17 || function == Factor29; }
