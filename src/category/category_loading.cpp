@@ -1,6 +1,8 @@
 #include "category/category_loading.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,8 @@ class Unreadable {
 
 Result<std::vector<std::array<std::string, 2>>> ReadStatusList(ValueReader& in) {
   std::vector<std::array<std::string, 2>> rows;
+  // A row a line, as the list is written: grown once, not row by row.
+  rows.reserve(static_cast<std::size_t>(std::count(in.bytes().begin(), in.bytes().end(), '\n')) + 1);
   while (auto id = in.Next()) {
     auto status = in.Next();
     if (!status) return Status::Fail("行の途中で終わっています（" + std::to_string(rows.size() + 1) + " 行目）");
@@ -111,6 +115,21 @@ void LoadModel(platform::Drive& drive, const files::CategoryFileSet& names, form
     PutRows(model.CatCount, std::move(*v));
 }
 
+// Runs `work` for 0 .. count - 1 on the step's pool, nothing carried from one to the next.
+void ForEachOnPool(prep::StepContext& context, std::size_t count, const std::function<void(std::size_t)>& work) {
+  struct Index {
+    std::size_t i = 0;
+  };
+  context.pool().ForEachEntity(prep::EntityWork<Index>{
+      .prepare =
+          [&](std::size_t i, Index& index) {
+            index.i = i;
+            return i < count;
+          },
+      .work = [&](Index& index) { work(index.i); },
+      .finish = [](std::size_t, Index&) { return true; }});
+}
+
 }  // namespace
 
 void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
@@ -119,6 +138,7 @@ void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
 
   // The tables are independent of each other: read side by side, each
   // noting its own unreadable files, said in this order at the end.
+  std::optional<formats::FemaleLineParse> femaleLines;
   std::vector<std::function<void(Unreadable&)>> tables = {
       [&](Unreadable& unreadable) {
         state.HorseKey.clear();
@@ -134,6 +154,8 @@ void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
                                                                           ReadStatusList))
           state.HorseStatusTable = std::move(*rows);
       },
+      // Read here, its blocks found in pieces on every thread below: the
+      // largest of the tables by far.
       [&](Unreadable& unreadable) {
         state.FemaleLineTable = formats::FemaleLineFile();
         auto bytes = platform::ReadWholeFile(drive, DosPath(files::kFemaleLineFile));
@@ -141,35 +163,29 @@ void LoadCategoryTables(prep::StepContext& context, CategoryState& state) {
           unreadable.Note(bytes.why());
           return;
         }
-        auto blocks = formats::FemaleLineFile::Parse(std::move(*bytes));
-        if (blocks) {
-          state.FemaleLineTable = std::move(*blocks);
-        } else {
-          unreadable.Note(files::kFemaleLineFile, blocks.why());
-        }
+        femaleLines.emplace(std::move(*bytes), 4 * std::size_t{context.pool().threads()});
       },
   };
+  constexpr std::size_t kFemaleLineTable = 2;
   for (formats::Surface s : formats::kSurfaces)
     tables.push_back([&drive, &state, s](Unreadable& unreadable) {
       LoadModel(drive, formats::FilesOf(s).model, state.models[formats::SurfaceIndex(s)], unreadable);
     });
-  struct Table {
-    std::size_t index = 0;
-    Unreadable unreadable;
-  };
+  // Each table's unreadable files, said in the order of the tables.
+  std::vector<Unreadable> noted(tables.size());
+  ForEachOnPool(context, tables.size(), [&](std::size_t i) { tables[i](noted[i]); });
+  if (femaleLines) {
+    ForEachOnPool(context, femaleLines->pieces(), [&](std::size_t i) { femaleLines->Count(i); });
+    femaleLines->Link();
+    ForEachOnPool(context, femaleLines->pieces(), [&](std::size_t i) { femaleLines->Place(i); });
+    if (auto blocks = femaleLines->Finish()) {
+      state.FemaleLineTable = std::move(*blocks);
+    } else {
+      noted[kFemaleLineTable].Note(files::kFemaleLineFile, blocks.why());
+    }
+  }
   Unreadable unreadable;
-  context.pool().ForEachEntity(prep::EntityWork<Table>{
-      .prepare =
-          [&](std::size_t i, Table& table) {
-            table.index = i;
-            return i < tables.size();
-          },
-      .work = [&](Table& table) { tables[table.index](table.unreadable); },
-      .finish =
-          [&](std::size_t, Table& table) {
-            unreadable.Take(table.unreadable);
-            return true;
-          }});
+  for (Unreadable& table : noted) unreadable.Take(table);
   // Hashed once here; the tables stay as they are while the form lives.
   state.modelIndex.emplace(state.models);
   state.context.modelIndex = &*state.modelIndex;

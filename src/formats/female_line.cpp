@@ -15,18 +15,87 @@ constexpr int kDamField = 5;
 }  // namespace
 
 platform::Result<FemaleLineFile> FemaleLineFile::Parse(std::string bytes) {
-  FemaleLineFile file;
-  file.bytes_ = std::move(bytes);
-  const std::string_view all = file.bytes_;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    const std::size_t start = at;
-    for (int v = 0; v < kGenerations * kFields; ++v)
-      if (!platform::ValueReader::NextIn(all, at))
-        return platform::Status::Fail("ブロックの途中で終わっています（" +
-                                      std::to_string(file.starts_.size() + 1) + " 番目）");
-    file.starts_.push_back(start);
+  FemaleLineParse parse(std::move(bytes), 1);
+  parse.Count(0);
+  parse.Link();
+  parse.Place(0);
+  return parse.Finish();
+}
+
+FemaleLineParse::FemaleLineParse(std::string bytes, std::size_t pieces) : bytes_(std::move(bytes)) {
+  const std::string_view all = bytes_;
+  const std::size_t n = all.size();
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < std::max<std::size_t>(pieces, 1); ++k) {
+    const std::size_t line = all.find('\n', std::max(from, k * (n / pieces)));
+    if (line == std::string_view::npos || line + 1 >= n) break;
+    pieces_.push_back(Piece{.from = from, .to = line + 1, .starts = {}});
+    from = line + 1;
   }
+  pieces_.push_back(Piece{.from = from, .to = n, .starts = {}});
+}
+
+// Values are read as Parse reads them: while before the piece's end, the
+// end of the file looked for before each value.
+void FemaleLineParse::Count(std::size_t piece) {
+  Piece& p = pieces_[piece];
+  const std::string_view all = bytes_;
+  std::size_t at = p.from;
+  p.values = 0;
+  p.blankToEnd = false;
+  while (at < p.to) {
+    if (!platform::ValueReader::NextIn(all, at)) {
+      p.blankToEnd = true;
+      break;
+    }
+    ++p.values;
+  }
+  p.end = at;
+}
+
+void FemaleLineParse::Link() {
+  std::size_t at = 0;
+  values_ = 0;
+  for (std::size_t k = 0; k < pieces_.size(); ++k) {
+    if (pieces_[k].from != at) {
+      // Cut inside a value: the rest read as one piece, from where the last ended.
+      pieces_.resize(k + 1);
+      pieces_[k] = Piece{.from = at, .to = bytes_.size(), .starts = {}};
+      Count(k);
+    }
+    Piece& p = pieces_[k];
+    p.first = values_;
+    values_ += p.values;
+    at = p.end;
+    if (p.blankToEnd || k + 1 == pieces_.size()) {
+      blankToEnd_ = p.blankToEnd;
+      pieces_.resize(k + 1);
+      break;
+    }
+  }
+}
+
+void FemaleLineParse::Place(std::size_t piece) {
+  constexpr std::size_t kValues = FemaleLineFile::kGenerations * FemaleLineFile::kFields;
+  Piece& p = pieces_[piece];
+  const std::string_view all = bytes_;
+  std::size_t at = p.from;
+  for (std::size_t i = p.first; i < p.first + p.values; ++i) {
+    if (i % kValues == 0) p.starts.push_back(at);
+    platform::ValueReader::NextIn(all, at);
+  }
+}
+
+platform::Result<FemaleLineFile> FemaleLineParse::Finish() {
+  constexpr std::size_t kValues = FemaleLineFile::kGenerations * FemaleLineFile::kFields;
+  const std::size_t blocks = values_ / kValues;
+  // A block begun and not ended, or blanks where the next would begin.
+  if (values_ % kValues != 0 || blankToEnd_)
+    return platform::Status::Fail("ブロックの途中で終わっています（" + std::to_string(blocks + 1) + " 番目）");
+  FemaleLineFile file;
+  file.starts_.reserve(blocks);
+  for (const Piece& p : pieces_) file.starts_.insert(file.starts_.end(), p.starts.begin(), p.starts.end());
+  file.bytes_ = std::move(bytes_);
   return file;
 }
 

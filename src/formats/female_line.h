@@ -41,8 +41,39 @@ class FemaleLineFile {
   std::string_view Mare(std::size_t block) const;
 
  private:
+  friend class FemaleLineParse;
   std::string bytes_;
   std::vector<std::size_t> starts_;  // each block's first byte
+};
+
+// Parse on several threads: the bytes cut after line ends into pieces, each
+// piece's values counted (Count, any thread), the pieces linked in order
+// (Link: a piece whose cut fell inside a value is read again from where the
+// one before ended), the block starts found (Place, any thread), then the
+// table (Finish). The blocks and the failure are those of Parse.
+class FemaleLineParse {
+ public:
+  FemaleLineParse(std::string bytes, std::size_t pieces);
+
+  std::size_t pieces() const { return pieces_.size(); }
+  void Count(std::size_t piece);
+  void Link();
+  void Place(std::size_t piece);
+  platform::Result<FemaleLineFile> Finish();
+
+ private:
+  struct Piece {
+    std::size_t from = 0, to = 0;  // read from `from` while before `to`
+    std::size_t values = 0;        // read in it
+    std::size_t end = 0;           // where its reading stopped
+    bool blankToEnd = false;       // its last reading found only blanks to the end
+    std::size_t first = 0;         // the file's number of its first value
+    std::vector<std::size_t> starts;
+  };
+  std::string bytes_;
+  std::vector<Piece> pieces_;
+  std::size_t values_ = 0;
+  bool blankToEnd_ = false;
 };
 
 class FemaleLines {

@@ -104,6 +104,8 @@ class ValueReader {
   // The same as a view into the reader's bytes, valid while the reader lives.
   std::optional<std::string_view> NextView();
   bool AtEnd() const { return at_ >= bytes_.size(); }
+  // The file's bytes, for a reader that sizes its table ahead.
+  std::string_view bytes() const { return bytes_; }
 
  private:
   std::string bytes_;

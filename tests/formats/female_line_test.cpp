@@ -218,5 +218,75 @@ TEST(FemaleLineFile, AFileEndingInsideABlockNamesTheBlock) {
   }
 }
 
+// The blocks as the file is read value by value from its start: where each
+// begins, or the number of the block the file ends in.
+struct Read {
+  std::vector<std::size_t> starts;
+  std::size_t failedAt = 0;
+  bool operator==(const Read&) const = default;
+};
+Read OneValueAfterTheOther(std::string_view bytes) {
+  Read read;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::size_t start = at;
+    for (int v = 0; v < FemaleLineFile::kGenerations * FemaleLineFile::kFields; ++v)
+      if (!platform::ValueReader::NextIn(bytes, at)) {
+        read.failedAt = read.starts.size() + 1;
+        return read;
+      }
+    read.starts.push_back(start);
+  }
+  return read;
+}
+
+// Cut into pieces anywhere, quoted line ends and commas, unquoted values,
+// blanks and files that end early included: the blocks one reading finds.
+TEST(FemaleLineParse, GivesTheBlocksOfOneReadingHoweverTheFileIsCut) {
+  std::string odd;
+  for (int g = 0; g < FemaleLineFile::kGenerations; ++g)
+    odd += g % 3 == 0 ? "\"A\r\nB\r\n\",  plain , \"q\"x,\"\r\n\r\n\",\t\"\",\"e\"\r\n"
+                      : "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\"\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"plain blocks", BlockText("M1") + BlockText("M2") + BlockText("M3")},
+      {"values across line ends", odd + BlockText("M1") + odd + odd},
+      {"a block of them", odd},
+      {"a second block begun", odd + BlockText("M1").substr(0, 300)},
+      {"blanks after the last block", BlockText("M1") + odd + "  \t "},
+      {"a quote left open", BlockText("M1") + "\"M2\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t pieces : {1u, 2u, 3u, 7u, 16u, 64u, 400u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(pieces) + " pieces");
+      const Read expected = OneValueAfterTheOther(c.bytes);
+      if (c.what == std::string_view("values across line ends")) {
+        ASSERT_EQ(expected.starts.size(), 4u);
+      }
+      FemaleLineParse parse(c.bytes, pieces);
+      for (std::size_t i = 0; i < parse.pieces(); ++i) parse.Count(parse.pieces() - 1 - i);
+      parse.Link();
+      for (std::size_t i = 0; i < parse.pieces(); ++i) parse.Place(i);
+      auto table = parse.Finish();
+      if (expected.failedAt != 0) {
+        ASSERT_FALSE(table);
+        EXPECT_EQ(table.why(), "ブロックの途中で終わっています（" + std::to_string(expected.failedAt) + " 番目）");
+        continue;
+      }
+      ASSERT_TRUE(table) << table.why();
+      ASSERT_EQ(table->size(), expected.starts.size());
+      for (std::size_t b = 0; b < table->size(); ++b) {
+        std::size_t at = expected.starts[b];
+        for (const auto& generation : table->Block(b))
+          for (const std::string_view field : generation)
+            ASSERT_EQ(field, *platform::ValueReader::NextIn(c.bytes, at)) << "block " << b + 1;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl::formats
