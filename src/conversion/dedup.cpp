@@ -41,24 +41,42 @@ bool KindKept(const DedupRow& row, std::string_view record) {
   return kind.size() == 1 && row.kindsKept.find(kind[0]) != std::string_view::npos;
 }
 
-// Records read at once, on the pool, in either pass: a few megabytes.
-constexpr std::int32_t kRecordsAtOnce = 4096;
+// Records read at once, on the pool, in either pass: about a megabyte.
+constexpr std::int32_t kRecordsAtOnce = 2048;
 // Chosen records this near each other in the raw file are read in one go.
 constexpr std::int64_t kGapBytes = 8 << 10;
-constexpr std::int64_t kRunBytes = 1 << 20;
+constexpr std::int64_t kRunBytes = 256 << 10;
+
+// The memory of a run between prepare and finish. There is one for each
+// place of the pool's window, shared by both passes: a run's buffers are
+// those of the run before it in the same place, never allocated and given
+// back again (which costs page faults and a flush of every core's address
+// cache each time).
+struct RunSpace {
+  platform::ByteBuffer bytes;
+  std::vector<KeyText> keys;
+  std::vector<char> got;
+};
+
+class RunSpaces {
+ public:
+  explicit RunSpaces(std::size_t window) : spaces_(window) {}
+  RunSpace* For(std::size_t i) { return &spaces_[i % spaces_.size()]; }
+
+ private:
+  std::vector<RunSpace> spaces_;
+};
 
 // Raw records first .. first + count - 1 as one read on a worker, with their
-// keys. Records past `whole` (a short or failed read, a last record cut
-// short) are read again on the calling thread, one by one as on one thread,
-// so a failure is reported and a record handled exactly as there.
+// keys (and their bytes, for a step that sees every raw record). Records
+// past `whole` (a short or failed read, a last record cut short) are read
+// again on the calling thread, one by one as on one thread, so a failure is
+// reported and a record handled exactly as there.
 struct KeyRun {
   std::int32_t first = 0;
   std::int32_t count = 0;
   std::int64_t whole = 0;
-  struct Space {
-    platform::ByteBuffer bytes;
-    std::vector<KeyText> keys;
-  }* space = nullptr;
+  RunSpace* space = nullptr;
 };
 
 // Chosen records chosen[from, to) in output order, gathered on a worker.
@@ -66,30 +84,12 @@ struct KeyRun {
 struct ChosenRun {
   std::size_t from = 0;
   std::size_t to = 0;
-  struct Space {
-    platform::ByteBuffer bytes;
-    std::vector<char> got;
-  }* space = nullptr;
-};
-
-// The memory of the runs between prepare and finish, one for each place of
-// the pool's window: a run's buffers are those of the run before it in the
-// same place, never allocated and given back again (which costs page faults
-// and a flush of every core's address cache each time).
-template <typename Run>
-class RunSpaces {
- public:
-  explicit RunSpaces(std::size_t window) : spaces_(window) {}
-  std::size_t window() const { return spaces_.size(); }
-  typename Run::Space* For(std::size_t i) { return &spaces_[i % spaces_.size()]; }
-
- private:
-  std::vector<typename Run::Space> spaces_;
+  RunSpace* space = nullptr;
 };
 
 void GatherChosen(RecordFile& raw, std::span<const std::int32_t> chosen, ChosenRun& run, std::size_t length) {
   const std::size_t n = run.to - run.from;
-  ChosenRun::Space& space = *run.space;
+  RunSpace& space = *run.space;
   space.bytes.Resize(n * length);
   space.got.assign(n, 0);
   // By their place in the file, so that neighbours are read together.
@@ -132,7 +132,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   platform::Drive& drive = context.drive;
   prep::TaskPool& pool = context.pool();
   const std::size_t window = 2 * std::size_t{pool.threads()};
-  RunSpaces<KeyRun> keySpaces(window);
+  RunSpaces spaces(window);
   const auto length = static_cast<std::size_t>(row.recordLength);
   DedupResult result;
 
@@ -162,19 +162,21 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                   if (first > result.rawCount) return false;
                   run.first = static_cast<std::int32_t>(first);
                   run.count = static_cast<std::int32_t>(std::min<std::int64_t>(kRecordsAtOnce, result.rawCount - first + 1));
-                  run.space = keySpaces.For(i);
+                  run.space = spaces.For(i);
                   return true;
                 },
             .work =
                 [&](KeyRun& run) {
-                  KeyRun::Space& space = *run.space;
-                  space.bytes.Resize(static_cast<std::size_t>(run.count) * length);
-                  const auto read = raw->ReadRun(run.first, run.count, space.bytes.data());
+                  // The bytes are kept to the finish only for `eachRaw`.
+                  thread_local platform::ByteBuffer own;
+                  platform::ByteBuffer& bytes = eachRaw ? run.space->bytes : own;
+                  bytes.Resize(static_cast<std::size_t>(run.count) * length);
+                  const auto read = raw->ReadRun(run.first, run.count, bytes.data());
                   run.whole = read ? *read : 0;
-                  space.keys.clear();
+                  std::vector<KeyText>& runKeys = run.space->keys;
+                  runKeys.clear();
                   for (std::int64_t k = 0; k < run.whole; ++k)
-                    space.keys.push_back(
-                        JoinedKey(space.bytes.view().substr(static_cast<std::size_t>(k) * length, length), row.key));
+                    runKeys.push_back(JoinedKey(bytes.view().substr(static_cast<std::size_t>(k) * length, length), row.key));
                 },
             .finish =
                 [&](std::size_t, KeyRun& run) {
@@ -183,7 +185,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                     std::string_view seen;
                     if (k < run.whole) {
                       keys.push_back(run.space->keys[static_cast<std::size_t>(k)]);
-                      seen = run.space->bytes.view().substr(static_cast<std::size_t>(k) * length, length);
+                      if (eachRaw) seen = run.space->bytes.view().substr(static_cast<std::size_t>(k) * length, length);
                     } else {
                       const platform::Status read = raw->Read(i, record);
                       failures.Note(read);
@@ -199,7 +201,6 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
         },
         window);
   }
-  keySpaces = RunSpaces<KeyRun>(0);
   form.RecordCount = result.rawCount;
 
   context.Phase("並べ替え中");
@@ -234,7 +235,6 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
 
   // The chosen records come in key order, not file order: each run of them
   // is gathered by the places they have in the raw file.
-  RunSpaces<ChosenRun> chosenSpaces(window);
   pool.ForEachEntity(
       prep::EntityWork<ChosenRun>{
           .prepare =
@@ -242,7 +242,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                 run.from = i * kRecordsAtOnce;
                 if (run.from >= chosen.size()) return false;
                 run.to = std::min(chosen.size(), run.from + kRecordsAtOnce);
-                run.space = chosenSpaces.For(i);
+                run.space = spaces.For(i);
                 return true;
               },
           .work = [&](ChosenRun& run) { GatherChosen(*raw, chosen, run, length); },
