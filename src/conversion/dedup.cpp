@@ -68,7 +68,7 @@ class RunSpaces {
 };
 
 // Raw records first .. first + count - 1 as one read on a worker, with their
-// keys (and their bytes, for a step that sees every raw record). Records
+// keys. Records
 // past `whole` (a short or failed read, a last record cut short) are read
 // again on the calling thread, one by one as on one thread, so a failure is
 // reported and a record handled exactly as there.
@@ -131,6 +131,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                         const std::function<void(std::int32_t, std::string_view)>& eachRaw) {
   platform::Drive& drive = context.drive;
   prep::TaskPool& pool = context.pool();
+  // Two runs for each worker; each place's memory serves both passes.
   const std::size_t window = 2 * std::size_t{pool.threads()};
   RunSpaces spaces(window);
   const auto length = static_cast<std::size_t>(row.recordLength);
@@ -167,9 +168,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                 },
             .work =
                 [&](KeyRun& run) {
-                  // The bytes are kept to the finish only for `eachRaw`.
-                  thread_local platform::ByteBuffer own;
-                  platform::ByteBuffer& bytes = eachRaw ? run.space->bytes : own;
+                  platform::ByteBuffer& bytes = run.space->bytes;
                   bytes.Resize(static_cast<std::size_t>(run.count) * length);
                   const auto read = raw->ReadRun(run.first, run.count, bytes.data());
                   run.whole = read ? *read : 0;
