@@ -57,24 +57,35 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
 
 }  // namespace
 
+namespace {
+
+std::uint64_t HashOf(std::string_view value) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char ch : value) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  // The top bits choose the slot: they depend on every byte.
+  return h * 0x9E3779B97F4A7C15ull;
+}
+
+}  // namespace
+
 void ModelIndex::Categories::Reserve(std::size_t n) {
-  std::size_t size = 8;
-  while (size < 2 * n) size *= 2;
-  slots_.assign(size, Slot{});
+  bits_ = 3;
+  while ((std::size_t{1} << bits_) < 2 * n) ++bits_;
+  slots_.assign(std::size_t{1} << bits_, Slot{});
 }
 
 std::size_t ModelIndex::Categories::SlotOf(std::string_view value) const {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char ch : value) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-  h ^= h >> 29;
-  std::size_t at = static_cast<std::size_t>(h) & (slots_.size() - 1);
-  while (slots_[at].k != 0 && slots_[at].value != value) at = (at + 1) & (slots_.size() - 1);
+  const std::uint64_t h = HashOf(value);
+  const auto tag = static_cast<std::uint32_t>(h);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
+  while (slots_[at].k != 0 && (slots_[at].tag != tag || slots_[at].value != value)) at = (at + 1) & mask;
   return at;
 }
 
 void ModelIndex::Categories::Add(std::string_view value, std::int32_t k) {
   Slot& slot = slots_[SlotOf(value)];
-  if (slot.k == 0) slot = {value, k};
+  if (slot.k == 0) slot = {value, k, static_cast<std::uint32_t>(HashOf(value))};
 }
 
 std::int32_t ModelIndex::Categories::Find(std::string_view value) const {

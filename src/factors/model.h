@@ -39,10 +39,12 @@ class ModelIndex {
    private:
     struct Slot {
       std::string_view value;
-      std::int32_t k = 0;  // 0: empty
+      std::int32_t k = 0;    // 0: empty
+      std::uint32_t tag = 0;  // the hash's low bits: most other values pass without a compare
     };
     std::size_t SlotOf(std::string_view value) const;
     std::vector<Slot> slots_;
+    int bits_ = 0;
   };
   const formats::ModelTables* tables_;
   std::array<std::array<Categories, formats::item::kFactorCount + 1>, formats::kSurfaceCount> categories_;
