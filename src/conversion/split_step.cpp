@@ -128,21 +128,19 @@ class IdIndex {
 static_assert(se::kHorseId.width <= IdIndex::kMaxWidth && se::kJockeyCode.width <= IdIndex::kMaxWidth &&
               sk::kDamNumber.width <= IdIndex::kMaxWidth);
 
-// One entity file in the making: its name and its records in file order.
+// One entity file in the making: its name.
 struct EntityFile {
   std::string id;
-  std::int32_t first = -1;
-  std::int32_t last = -1;
 };
 
-// Record j of an entity file: the source record it holds now and that
-// record's creation date (none when it is not a number), the next record of
-// the file, and the next record of the file with the same entry.
+// A record of an entity file: the source record it holds now and that
+// record's creation date (none when it is not a number), and the next record
+// of the file with the same entry. A file's records are its slots in the
+// order they were added.
 struct Slot {
   std::int32_t record;
   std::int32_t file;
   std::optional<std::int32_t> made;
-  std::int32_t next = -1;
   std::int32_t nextSame = -1;
 };
 
@@ -190,10 +188,21 @@ class SplitBuilder {
     if (file >= 0) Insert(file, number, record);
   }
 
-  // The source record of slot `s` and the slot after it in its file (-1 at
-  // the end).
-  std::int32_t RecordOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].record; }
-  std::int32_t NextOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].next; }
+  // The source records of every file, file after file, each file's in its
+  // order; file f's end at ends[f]. One pass over the slots in the order
+  // they were added, which is each file's order, counted out by file.
+  void RecordsByFile(std::vector<std::int32_t>& records, std::vector<std::size_t>& ends) const {
+    ends.assign(files_.size(), 0);
+    for (const Slot& slot : slots_) ++ends[static_cast<std::size_t>(slot.file)];
+    std::vector<std::size_t> at(files_.size());
+    std::size_t end = 0;
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      at[f] = end;
+      ends[f] = end += ends[f];
+    }
+    records.resize(slots_.size());
+    for (const Slot& slot : slots_) records[at[static_cast<std::size_t>(slot.file)]++] = slot.record;
+  }
 
  private:
   // The texts of the entry fields, each as wide as its field.
@@ -245,10 +254,6 @@ class SplitBuilder {
       entries_.append(text);
       entries_.append(static_cast<std::size_t>(f.width) - text.size(), ' ');
     }
-    EntityFile& f = files_[static_cast<std::size_t>(file)];
-    if (f.last >= 0) slots_[static_cast<std::size_t>(f.last)].next = s;
-    if (f.first < 0) f.first = s;
-    f.last = s;
     return s;
   }
 
@@ -301,19 +306,19 @@ class EntityWriter {
   void WriteAll(const SplitBuilder& builder, std::span<const EntityFile> files, RecordFile* source,
                 std::size_t batchBytes) {
     const std::size_t perBatch = std::max<std::size_t>(1, batchBytes / length_);
-    std::size_t f = 0;
-    std::int32_t s = files.empty() ? -1 : files[0].first;
+    std::vector<std::int32_t> records;
+    std::vector<std::size_t> ends;
+    builder.RecordsByFile(records, ends);
+    std::size_t f = 0, r = 0;
     while (f < files.size()) {
       // The next records in writing order, with the files they end or begin.
       batch_.clear();
       while (f < files.size() && batch_.size() < perBatch) {
-        if (s < 0) {
-          batch_.push_back(Wanted{static_cast<std::int32_t>(f), 0});  // the file is done
-          if (++f < files.size()) s = files[f].first;
+        if (r == ends[f]) {
+          batch_.push_back(Wanted{static_cast<std::int32_t>(f++), 0});  // the file is done
           continue;
         }
-        batch_.push_back(Wanted{static_cast<std::int32_t>(f), builder.RecordOf(s)});
-        s = builder.NextOf(s);
+        batch_.push_back(Wanted{static_cast<std::int32_t>(f), records[r++]});
       }
       Gather(source);
       WriteBatch(files);
@@ -323,6 +328,7 @@ class EntityWriter {
  private:
   static constexpr std::int64_t kGapBytes = 8 << 10;  // read through, not read apart
   static constexpr std::int64_t kRunBytes = 1 << 20;
+  static constexpr std::int64_t kRunsBytes = 4 << 20;  // of the source, in the runs one worker reads at a time
 
   struct Wanted {
     std::int32_t file;
@@ -346,9 +352,11 @@ class EntityWriter {
     FailureLog failures;
   };
 
-  // A run of the batch's records near each other in the source, read in
-  // one positioned read: order_[from, to).
-  struct Run {
+  // Runs of the batch's records near each other in the source, each read in
+  // one positioned read, one after the other: order_[from, to). A batch
+  // holds tens of thousands of runs of a few records; handing each to the
+  // pool on its own cost more than reading it.
+  struct Runs {
     std::size_t from = 0, to = 0;
     FailureLog failures;
   };
@@ -367,18 +375,31 @@ class EntityWriter {
     std::size_t at = 0;
     prep::TaskPool& pool = context_.pool();
     pool.ForEachEntity(
-        prep::EntityWork<Run>{
+        prep::EntityWork<Runs>{
             .prepare =
-                [&](std::size_t, Run& run) {
+                [&](std::size_t, Runs& runs) {
                   if (at == order_.size()) return false;
-                  run.from = at;
-                  run.to = at = RunEnd(at);
+                  runs.from = at;
+                  const std::int32_t first = batch_[order_[at]].record;
+                  do {
+                    at = RunEnd(at);
+                  } while (at < order_.size() &&
+                           (batch_[order_[at]].record - first) * static_cast<std::int64_t>(length_) < kRunsBytes);
+                  runs.to = at;
                   return true;
                 },
-            .work = [&](Run& run) { ReadRun(*source, run); },
+            .work =
+                [&](Runs& runs) {
+                  // The runs are those RunEnd gives from runs.from, as above.
+                  for (std::size_t i = runs.from; i < runs.to;) {
+                    const std::size_t end = RunEnd(i);
+                    ReadRun(*source, i, end, runs.failures);
+                    i = end;
+                  }
+                },
             .finish =
-                [&](std::size_t, Run& run) {
-                  failures_.Take(run.failures);
+                [&](std::size_t, Runs& runs) {
+                  failures_.Take(runs.failures);
                   return true;
                 },
         },
@@ -399,20 +420,21 @@ class EntityWriter {
     return j;
   }
 
-  void ReadRun(RecordFile& source, Run& run) {
+  // The run order_[from, to).
+  void ReadRun(RecordFile& source, std::size_t from, std::size_t to, FailureLog& failures) {
     // Each thread reads its runs through a buffer of its own.
     static thread_local platform::ByteBuffer bytes;
-    const std::int32_t first = batch_[order_[run.from]].record;
-    const std::int32_t last = batch_[order_[run.to - 1]].record;
+    const std::int32_t first = batch_[order_[from]].record;
+    const std::int32_t last = batch_[order_[to - 1]].record;
     bytes.Resize(static_cast<std::size_t>(last - first + 1) * length_);
     auto read = source.ReadRun(first, last - first + 1, bytes.data());
     if (!read) {
-      run.failures.Note(read.status());
+      failures.Note(read.status());
     } else if (first + *read <= last) {
-      run.failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
+      failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
     }
     const std::int64_t whole = read ? *read : 0;
-    for (std::size_t i = run.from; i < run.to; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
       const std::uint32_t k = order_[i];
       const std::int64_t r = batch_[k].record - first;
       if (r >= whole) continue;
