@@ -182,10 +182,29 @@ class SplitBuilder {
     if (byId_.try_emplace(id, static_cast<std::int32_t>(files_.size())).second) files_.push_back(EntityFile{id});
   }
 
+  // What Take needs of a record besides the indexes it changes: its file
+  // (-1: none), the hash of its entry and its creation date. A function of
+  // the record alone, so it may be worked out on any thread once the last
+  // List is in.
+  struct Looked {
+    std::int32_t file = -1;
+    std::uint64_t hash = 0;
+    std::optional<std::int32_t> made;
+  };
+  Looked LookUp(std::string_view record) const {
+    Looked looked;
+    looked.file = ids_.Find(FieldText(record, row_.entity));
+    if (looked.file < 0) return looked;
+    looked.hash = Hash(looked.file, record);
+    looked.made = platform::ToInt32(FieldText(record, row_.madeDate));
+    return looked;
+  }
+
   // Source record `number` is `record`.
-  void Take(std::int32_t number, std::string_view record) {
-    const std::int32_t file = ids_.Find(FieldText(record, row_.entity));
-    if (file >= 0) Insert(file, number, record);
+  void Take(std::int32_t number, std::string_view record) { Take(number, record, LookUp(record)); }
+  // The same with what LookUp gave for it.
+  void Take(std::int32_t number, std::string_view record, const Looked& looked) {
+    if (looked.file >= 0) Insert(looked.file, number, record, looked.hash, looked.made);
   }
 
   // The source records of every file, file after file, each file's in its
@@ -257,10 +276,9 @@ class SplitBuilder {
     return s;
   }
 
-  void Insert(std::int32_t file, std::int32_t number, std::string_view record) {
-    const std::uint64_t hash = Hash(file, record);
+  void Insert(std::int32_t file, std::int32_t number, std::string_view record, std::uint64_t hash,
+              std::optional<std::int32_t> made) {
     const std::size_t at = Place(file, record, hash);
-    const auto made = platform::ToInt32(FieldText(record, row_.madeDate));
     if (heads_[at].slot < 0) {
       heads_[at] = Head{Append(file, number, record, made), static_cast<std::uint32_t>(hash >> 32)};
       return;
@@ -591,29 +609,58 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
     if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
-  // The source a few megabytes at a time, each in one read; a part that does
-  // not read whole is read again record by record.
+  // The source a few megabytes at a time, each in one read and looked up on
+  // the pool, taken in source order; a part that does not read whole is
+  // read again at its turn record by record.
   const auto length = static_cast<std::size_t>(row.recordLength);
   const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
-  platform::ByteBuffer part;
+  struct Part {
+    std::int32_t first = 0, n = 0;
+    bool whole = false;
+    platform::ByteBuffer bytes;
+    std::vector<SplitBuilder::Looked> looked;
+  };
   std::string record;
   context.Phase("読み込み中");
-  for (std::int32_t first = 1; first <= count; first += perPart) {
-    const std::int32_t n = std::min(perPart, count - first + 1);
-    part.Resize(static_cast<std::size_t>(n) * length);
-    const auto got = source->ReadRun(first, n, part.data());
-    const bool whole = got && *got == n;
-    for (std::int32_t k = 0; k < n; ++k) {
-      if (whole) {
-        builder.Take(first + k, part.view().substr(static_cast<std::size_t>(k) * length, length));
-      } else {
-        const Status read = source->Read(first + k, record);
-        failures.Note(read);
-        if (read) builder.Take(first + k, record);
-      }
-      context.LetWindowSystemWork();
-    }
-  }
+  std::int32_t next = 1;
+  prep::TaskPool& pool = context.pool();
+  pool.ForEachEntity(
+      prep::EntityWork<Part>{
+          .prepare =
+              [&](std::size_t, Part& p) {
+                if (next > count) return false;
+                p.first = next;
+                p.n = std::min(perPart, count - next + 1);
+                next += p.n;
+                return true;
+              },
+          .work =
+              [&](Part& p) {
+                p.bytes.Resize(static_cast<std::size_t>(p.n) * length);
+                const auto got = source->ReadRun(p.first, p.n, p.bytes.data());
+                p.whole = got && *got == p.n;
+                if (!p.whole) return;
+                p.looked.resize(static_cast<std::size_t>(p.n));
+                for (std::size_t k = 0; k < p.looked.size(); ++k)
+                  p.looked[k] = builder.LookUp(p.bytes.view().substr(k * length, length));
+              },
+          .finish =
+              [&](std::size_t, Part& p) {
+                for (std::int32_t k = 0; k < p.n; ++k) {
+                  if (p.whole) {
+                    const auto at = static_cast<std::size_t>(k);
+                    builder.Take(p.first + k, p.bytes.view().substr(at * length, length), p.looked[at]);
+                  } else {
+                    const Status read = source->Read(p.first + k, record);
+                    failures.Note(read);
+                    if (read) builder.Take(p.first + k, record);
+                  }
+                  context.LetWindowSystemWork();
+                }
+                return true;
+              },
+      },
+      4);
 
   EntityWriter writer(context, row, failures);
   writer.WriteAll(builder, builder.files(), source ? &*source : nullptr, batchBytes);
