@@ -346,7 +346,7 @@ class EntityWriter {
  private:
   static constexpr std::int64_t kGapBytes = 8 << 10;  // read through, not read apart
   static constexpr std::int64_t kRunBytes = 1 << 20;
-  static constexpr std::int64_t kRunsBytes = 4 << 20;  // of the source, in the runs one worker reads at a time
+  static constexpr std::int64_t kRunsBytes = 1 << 20;  // of the source, in the runs one worker reads at a time
 
   struct Wanted {
     std::int32_t file;
