@@ -1,7 +1,12 @@
 #include "conversion/dedup.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/byte_buffer.h"
 
 #include "platform/record_file.h"
 #include "platform/table_size.h"
@@ -36,11 +41,100 @@ bool KindKept(const DedupRow& row, std::string_view record) {
   return kind.size() == 1 && row.kindsKept.find(kind[0]) != std::string_view::npos;
 }
 
+// Records read at once, on the pool, in either pass: about a megabyte.
+constexpr std::int32_t kRecordsAtOnce = 2048;
+// Chosen records this near each other in the raw file are read in one go.
+constexpr std::int64_t kGapBytes = 8 << 10;
+constexpr std::int64_t kRunBytes = 256 << 10;
+
+// The memory of a run between prepare and finish. There is one for each
+// place of the pool's window, shared by both passes: a run's buffers are
+// those of the run before it in the same place, never allocated and given
+// back again (which costs page faults and a flush of every core's address
+// cache each time).
+struct RunSpace {
+  platform::ByteBuffer bytes;
+  std::vector<KeyText> keys;
+  std::vector<char> got;
+};
+
+class RunSpaces {
+ public:
+  explicit RunSpaces(std::size_t window) : spaces_(window) {}
+  RunSpace* For(std::size_t i) { return &spaces_[i % spaces_.size()]; }
+
+ private:
+  std::vector<RunSpace> spaces_;
+};
+
+// Raw records first .. first + count - 1 as one read on a worker, with their
+// keys. Records
+// past `whole` (a short or failed read, a last record cut short) are read
+// again on the calling thread, one by one as on one thread, so a failure is
+// reported and a record handled exactly as there.
+struct KeyRun {
+  std::int32_t first = 0;
+  std::int32_t count = 0;
+  std::int64_t whole = 0;
+  RunSpace* space = nullptr;
+};
+
+// Chosen records chosen[from, to) in output order, gathered on a worker.
+// A record not gathered (got 0) is read again on the calling thread.
+struct ChosenRun {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  RunSpace* space = nullptr;
+};
+
+void GatherChosen(RecordFile& raw, std::span<const std::int32_t> chosen, ChosenRun& run, std::size_t length) {
+  const std::size_t n = run.to - run.from;
+  RunSpace& space = *run.space;
+  space.bytes.Resize(n * length);
+  space.got.assign(n, 0);
+  // By their place in the file, so that neighbours are read together.
+  thread_local std::vector<std::uint32_t> order;
+  thread_local platform::ByteBuffer bytes;
+  order.resize(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::uint32_t>(k);
+  auto number = [&](std::uint32_t k) { return chosen[run.from + k]; };
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return number(a) < number(b); });
+  const auto len = static_cast<std::int64_t>(length);
+  for (std::size_t i = 0; i < n;) {
+    const std::int32_t first = number(order[i]);
+    std::size_t j = i + 1;
+    while (j < n && (number(order[j]) - number(order[j - 1]) - 1) * len <= kGapBytes &&
+           (number(order[j]) - first + 1) * len <= kRunBytes)
+      ++j;
+    const std::int32_t last = number(order[j - 1]);
+    bytes.Resize(static_cast<std::size_t>(last - first + 1) * length);
+    const auto read = raw.ReadRun(first, last - first + 1, bytes.data());
+    const std::int64_t whole = read ? *read : 0;
+    for (std::size_t k = i; k < j; ++k) {
+      const std::int64_t r = number(order[k]) - first;
+      if (r >= whole) continue;
+      std::memcpy(space.bytes.data() + order[k] * length, bytes.data() + static_cast<std::size_t>(r) * length,
+                  length);
+      space.got[order[k]] = 1;
+    }
+    i = j;
+  }
+}
+
 }  // namespace
 
+// Both passes read on the pool and hand over in file order (the keys) and in
+// output order (the chosen records); every key, message, progress count and
+// write happens on the calling thread in the order of one thread. A record
+// the workers could not read whole is read there again the one-thread way.
 DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const DedupRow& row, prep::FailureLog& failures,
                         const std::function<void(std::int32_t, std::string_view)>& eachRaw) {
   platform::Drive& drive = context.drive;
+  prep::TaskPool& pool = context.pool();
+  // Two runs for each worker; each place's memory serves both passes.
+  const std::size_t window = 2 * std::size_t{pool.threads()};
+  RunSpaces spaces(window);
+  const auto length = static_cast<std::size_t>(row.recordLength);
   DedupResult result;
 
   // Keys of every raw record; entry 0 stays empty, so the first sorted key
@@ -61,14 +155,50 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
     // only to be overwritten.
     keys.reserve(static_cast<std::size_t>(result.rawCount) + 1);
     index.reserve(keys.capacity());
-    for (std::int32_t i = 1; i <= result.rawCount; ++i) {
-      const platform::Status read = raw->Read(i, record);
-      failures.Note(read);
-      keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
-      index.push_back(i);
-      if (eachRaw) eachRaw(i, read ? std::string_view(record) : std::string_view());
-      context.Progress(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(result.rawCount));
-    }
+    pool.ForEachEntity(
+        prep::EntityWork<KeyRun>{
+            .prepare =
+                [&](std::size_t i, KeyRun& run) {
+                  const std::int64_t first = static_cast<std::int64_t>(i) * kRecordsAtOnce + 1;
+                  if (first > result.rawCount) return false;
+                  run.first = static_cast<std::int32_t>(first);
+                  run.count = static_cast<std::int32_t>(std::min<std::int64_t>(kRecordsAtOnce, result.rawCount - first + 1));
+                  run.space = spaces.For(i);
+                  return true;
+                },
+            .work =
+                [&](KeyRun& run) {
+                  platform::ByteBuffer& bytes = run.space->bytes;
+                  bytes.Resize(static_cast<std::size_t>(run.count) * length);
+                  const auto read = raw->ReadRun(run.first, run.count, bytes.data());
+                  run.whole = read ? *read : 0;
+                  std::vector<KeyText>& runKeys = run.space->keys;
+                  runKeys.clear();
+                  for (std::int64_t k = 0; k < run.whole; ++k)
+                    runKeys.push_back(JoinedKey(bytes.view().substr(static_cast<std::size_t>(k) * length, length), row.key));
+                },
+            .finish =
+                [&](std::size_t, KeyRun& run) {
+                  for (std::int32_t k = 0; k < run.count; ++k) {
+                    const std::int32_t i = run.first + k;
+                    std::string_view seen;
+                    if (k < run.whole) {
+                      keys.push_back(run.space->keys[static_cast<std::size_t>(k)]);
+                      if (eachRaw) seen = run.space->bytes.view().substr(static_cast<std::size_t>(k) * length, length);
+                    } else {
+                      const platform::Status read = raw->Read(i, record);
+                      failures.Note(read);
+                      keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
+                      if (read) seen = record;
+                    }
+                    index.push_back(i);
+                    if (eachRaw) eachRaw(i, seen);
+                    context.Progress(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(result.rawCount));
+                  }
+                  return true;
+                },
+        },
+        window);
   }
   form.RecordCount = result.rawCount;
 
@@ -86,26 +216,54 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
   failures.Note(out.status());
   if (!raw || !out) return result;
 
+  // The record of each run of equal keys, in key order.
   const std::size_t compared =
       row.comparedLength > 0 ? static_cast<std::size_t>(row.comparedLength) : KeyText::kCapacity;
   auto differ = [&](std::size_t a, std::size_t b) { return keys[a].Prefix(compared) != keys[b].Prefix(compared); };
-  // The chosen records come in key order, not file order: the raw file's
-  // read-ahead windows follow them.
-  auto take = [&](std::int32_t rawNumber) {
-    const platform::Status read = raw->Read(rawNumber, record);
-    failures.Note(read);
-    if (!read || !KindKept(row, record)) return;
-    failures.Note(out->Write(++result.written, record));
-  };
-
+  std::vector<std::int32_t> chosen;
   const auto n = static_cast<std::size_t>(result.rawCount);
   if (row.kept == RecordKept::kFirst) {
     for (std::size_t i = 0; i < n; ++i)
-      if (differ(i, i + 1)) take(index[i + 1]);
+      if (differ(i, i + 1)) chosen.push_back(index[i + 1]);
   } else {
     for (std::size_t i = 1; i <= n; ++i)
-      if (i == n || differ(i, i + 1)) take(index[i]);
+      if (i == n || differ(i, i + 1)) chosen.push_back(index[i]);
   }
+  std::vector<KeyText>().swap(keys);
+  std::vector<std::int32_t>().swap(index);
+
+  // The chosen records come in key order, not file order: each run of them
+  // is gathered by the places they have in the raw file.
+  pool.ForEachEntity(
+      prep::EntityWork<ChosenRun>{
+          .prepare =
+              [&](std::size_t i, ChosenRun& run) {
+                run.from = i * kRecordsAtOnce;
+                if (run.from >= chosen.size()) return false;
+                run.to = std::min(chosen.size(), run.from + kRecordsAtOnce);
+                run.space = spaces.For(i);
+                return true;
+              },
+          .work = [&](ChosenRun& run) { GatherChosen(*raw, chosen, run, length); },
+          .finish =
+              [&](std::size_t, ChosenRun& run) {
+                for (std::size_t k = 0; k < run.to - run.from; ++k) {
+                  std::string_view taken;
+                  if (run.space->got[k]) {
+                    taken = run.space->bytes.view().substr(k * length, length);
+                  } else {
+                    const platform::Status read = raw->Read(chosen[run.from + k], record);
+                    failures.Note(read);
+                    if (!read) continue;
+                    taken = record;
+                  }
+                  if (!KindKept(row, taken)) continue;
+                  failures.Note(out->Write(++result.written, taken));
+                }
+                return true;
+              },
+      },
+      window);
   // Cut as well: a delete that failed must not leave the previous tail.
   failures.Note(out->Truncate(result.written));
   failures.Note(out->Close());

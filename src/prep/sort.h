@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -43,17 +44,30 @@ class KeyText {
   std::string_view Prefix(std::size_t n) const { return view().substr(0, n); }
 
   friend bool operator==(const KeyText& a, const KeyText& b) { return a.view() == b.view(); }
+  // The bytes past the size are always zero and the size comes right after
+  // them: the object's 32 bytes read as four big-endian words order exactly
+  // as the texts do (where one text begins the other, the padding ties and
+  // the size decides). Four word comparisons in place of a library call.
   friend std::strong_ordering operator<=>(const KeyText& a, const KeyText& b) {
-    // std::string_view compares through char_traits<char>, which orders the
-    // bytes as unsigned characters.
-    const int c = a.view().compare(b.view());
-    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    for (std::size_t at = 0; at < sizeof(KeyText); at += 8) {
+      const std::uint64_t x = a.Word(at), y = b.Word(at);
+      if (x != y) return x < y ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return std::strong_ordering::equal;
   }
 
  private:
+  std::uint64_t Word(std::size_t at) const {
+    std::uint64_t w;
+    std::memcpy(&w, reinterpret_cast<const unsigned char*>(this) + at, sizeof w);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+  }
+
   char bytes_[kCapacity] = {};
   unsigned char size_ = 0;
 };
+static_assert(sizeof(KeyText) == 32 && std::is_standard_layout_v<KeyText>);
 
 namespace detail {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "fixture.h"
 #include "records/ra.h"
 #include "records/se.h"
+#include "support/thread_count.h"
 
 namespace kvl::conversion {
 namespace {
@@ -177,6 +180,75 @@ TEST(Deduplication, ComparedPrefixWithDescendingSort) {
   // 00300's latest record has kind "0": that code is left out.
   EXPECT_EQ(data.ReadRecords("PNEW.dat", 40), (std::vector<std::string>{raw[1], raw[2]}));
   EXPECT_TRUE(failures.empty());
+}
+
+// Files of many read-ahead runs: the same output, the same records seen in
+// file order and the same messages on every thread count, with a last
+// record cut short (more than half of it there: counted, read padded).
+TEST(Deduplication, ManyRecordsGiveTheOneThreadResultOnEveryThreadCount) {
+  constexpr int kLength = 20;
+  constexpr records::Field kKind{0, 1}, kCode{1, 3}, kTag{4, 6};
+  constexpr records::Field key[] = {kCode};
+  std::mt19937 random(21);
+  std::string bytes;
+  for (int i = 1; i <= 10'001; ++i) {
+    bytes += RecordBuilder(kLength)
+                 .Set(kKind, std::string(1, "0123"[random() % 4]))
+                 .Set(kCode, testing::Digits(static_cast<long long>(random() % 400), 3))
+                 .Set(kTag, testing::Digits(i, 6))
+                 .bytes();
+  }
+  const std::string cut = RecordBuilder(kLength).Set(kKind, "1").Set(kCode, "999").Set(kTag, "999999").bytes();
+  bytes += cut.substr(0, 15);
+  const std::string padded = cut.substr(0, 15) + std::string(5, ' ');
+  const DedupRow row = {
+      .rawFile = "C:\\KVLQM7DPROJECT\\P.dat",
+      .recordLength = kLength,
+      .key = key,
+      .comparedLength = 0,
+      .direction = SortDirection::kAscending,
+      .kept = RecordKept::kLast,
+      .dataKind = kKind,
+      .kindsKept = "12",
+      .outputFile = "C:\\KVLQM7DPROJECT\\PNEW.dat",
+      .deleteOutputFirst = true,
+  };
+  struct Seen {
+    std::string output;
+    DedupResult result;
+    std::vector<std::string> messages;
+  };
+  std::map<unsigned, Seen> byThreads;
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const kvl::testing::ThreadCount count(threads);
+    DataFolder data;
+    data.WriteFile("P.dat", bytes);
+    prep::StepContext context = data.Context();
+    prep::FailureLog failures(data.drive());
+    std::int32_t next = 1;
+    const DedupResult result = Deduplicate(context, data.form(), row, failures, [&](std::int32_t n, std::string_view r) {
+      ASSERT_EQ(n, next++);
+      const std::string_view raw = n <= 10'001 ? std::string_view(bytes).substr(static_cast<std::size_t>(n - 1) * kLength, kLength)
+                                                 : std::string_view(padded);
+      ASSERT_EQ(r, raw);
+    });
+    EXPECT_EQ(next, 10'003);
+    EXPECT_EQ(result.rawCount, 10'002);
+    failures.Report(context);
+    byThreads[threads] = Seen{data.ReadFile("PNEW.dat"), result, data.host().messages};
+  }
+  const Seen& one = byThreads[1];
+  // The cut record's key sorts last and is kept.
+  ASSERT_GE(one.output.size(), padded.size());
+  EXPECT_EQ(one.output.substr(one.output.size() - padded.size()), padded);
+  EXPECT_EQ(one.output.size(), static_cast<std::size_t>(one.result.written) * kLength);
+  for (const auto& [threads, seen] : byThreads) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    EXPECT_EQ(seen.output, one.output);
+    EXPECT_EQ(seen.result.written, one.result.written);
+    EXPECT_EQ(seen.messages, one.messages);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,45 @@ TEST(QuickSort, ComparesTextsByTheirBytes) {
   EXPECT_EQ(s.keys, (std::vector<std::string>{"A", "AB", "B", "a", "\x82\xA0"}));
 }
 
+// Key texts order as their bytes do, as unsigned characters, a text that
+// begins another first: zero bytes, bytes above 0x7f, every length up to the
+// capacity and texts cut at it.
+TEST(QuickSort, KeyTextsOrderAsTheirBytes) {
+  std::vector<std::string> texts = {"",
+                                    std::string(1, '\0'),
+                                    std::string("a\0", 2),
+                                    "a",
+                                    "ab",
+                                    "a\x7f",
+                                    "a\x80",
+                                    "a\xff",
+                                    "\xff",
+                                    std::string(30, 'z'),
+                                    std::string(31, 'z'),
+                                    std::string(31, 'z') + "a",
+                                    std::string(30, 'z') + '\0',
+                                    "2019100001200201011103",
+                                    "2019100001200201011104"};
+  std::mt19937 random(7);
+  const char alphabet[] = {'\0', '\x01', '0', '9', 'a', '\x7f', '\x80', '\xfe', '\xff'};
+  for (int i = 0; i < 400; ++i) {
+    std::string t(random() % 34, ' ');
+    for (char& c : t) c = alphabet[random() % std::size(alphabet)];
+    texts.push_back(t);
+  }
+  for (const std::string& x : texts) {
+    for (const std::string& y : texts) {
+      const std::string_view a = std::string_view(x).substr(0, KeyText::kCapacity);
+      const std::string_view b = std::string_view(y).substr(0, KeyText::kCapacity);
+      const int bytes = a.compare(b);
+      const auto keys = KeyText(x) <=> KeyText(y);
+      ASSERT_EQ(bytes < 0, keys < 0) << testing::PrintToString(x) << " " << testing::PrintToString(y);
+      ASSERT_EQ(bytes == 0, keys == 0) << testing::PrintToString(x) << " " << testing::PrintToString(y);
+      ASSERT_EQ(bytes == 0, KeyText(x) == KeyText(y));
+    }
+  }
+}
+
 TEST(QuickSort, ComparesNumbersByValue) {
   std::vector<int> keys = {0, 10, 9, 100, -1};
   std::vector<int> index = {0, 1, 2, 3, 4};
