@@ -64,6 +64,8 @@ constexpr int kFirstActiveYear = 2000;
 // year or earlier: that ride is counted.
 constexpr int kLastOldYear = 2004;
 constexpr int kSaturday = 6;
+// A horse's latest entry is one small read: a worker takes this many at once.
+constexpr std::size_t kHorsesAtOnce = 32;
 
 // Counts of one jockey by racecourse 1-10, day type (Saturday, other day) and
 // class (arrival order 1-3, any other).
@@ -83,8 +85,11 @@ std::optional<std::string> LatestEntry(platform::Drive& drive, const std::string
       RecordFile::OpenToRead(drive, DosPath(files::kHorseEntryFolderDoubled, files::IdFileName(horseId)), se::kLength);
   failures.Note(entries.status(), files::kHorseEntryFolderDoubled);
   if (!entries || entries->Count() == 0) return std::nullopt;
-  std::string record;
-  const Status read = entries->Read(entries->Count(), record);
+  // Only the last record's own bytes; one that does not read whole (cut
+  // short, or a failure) is read as any record is.
+  std::string record(static_cast<std::size_t>(se::kLength), ' ');
+  const auto last = entries->ReadRun(entries->Count(), 1, record.data());
+  const Status read = last && *last == 1 ? Status::Ok() : entries->Read(entries->Count(), record);
   failures.Note(read, files::kHorseEntryFolderDoubled);
   (void)entries->Close();  // read only
   if (!read) return std::nullopt;
@@ -175,13 +180,14 @@ struct Listed {
 };
 
 // Each listed identifier claimed in list order, its work done on the pool
-// and `finish` called in list order.
+// `run` identifiers at a time and `finish` called in list order.
 void ForEachListed(StepContext& context, const std::vector<std::string>& ids, std::string_view undone,
-                   const std::function<void(Listed&)>& work, const std::function<void(Listed&)>& finish) {
+                   std::size_t run, const std::function<void(Listed&)>& work,
+                   const std::function<void(Listed&)>& finish) {
   FailureLog* claims = nullptr;
   prep::NameClaims usable([&claims](const Status& s) { claims->Note(s); }, undone);
   context.Total(ids.size());
-  context.pool().ForEachEntity(prep::EntityWork<Listed>{
+  context.pool().ForEachEntityInRuns(prep::EntityWork<Listed>{
       .prepare =
           [&](std::size_t i, Listed& l) {
             if (i == ids.size()) return false;
@@ -196,7 +202,7 @@ void ForEachListed(StepContext& context, const std::vector<std::string>& ids, st
             finish(l);
             return true;
           },
-  });
+  }, run);
 }
 
 void WriteActiveList(StepContext& context, FailureLog& failures) {
@@ -206,7 +212,7 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
   const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
   failures.Note(horses.problem);
   ForEachListed(
-      context, horses.ids, "この馬は現役馬のリストに入っていません",
+      context, horses.ids, "この馬は現役馬のリストに入っていません", kHorsesAtOnce,
       [&](Listed& h) {
         if (h.usable) h.latest = LatestEntry(drive, *h.id, h.reads);
       },
@@ -282,7 +288,7 @@ void WriteJockeyCourseDays(StepContext& context, FailureLog& failures) {
   failures.Note(jockeys.problem);
   std::int64_t n = 0;
   ForEachListed(
-      context, jockeys.ids, "この騎手の集計ファイルは書かれず、率は 0 です",
+      context, jockeys.ids, "この騎手の集計ファイルは書かれず、率は 0 です", 1,
       [&](Listed& j) {
         const RideCounts counts = j.usable ? CountRides(drive, *j.id, j.reads) : RideCounts{};
         j.courseDays = CourseDayRecord(*j.id, counts);

@@ -128,21 +128,19 @@ class IdIndex {
 static_assert(se::kHorseId.width <= IdIndex::kMaxWidth && se::kJockeyCode.width <= IdIndex::kMaxWidth &&
               sk::kDamNumber.width <= IdIndex::kMaxWidth);
 
-// One entity file in the making: its name and its records in file order.
+// One entity file in the making: its name.
 struct EntityFile {
   std::string id;
-  std::int32_t first = -1;
-  std::int32_t last = -1;
 };
 
-// Record j of an entity file: the source record it holds now and that
-// record's creation date (none when it is not a number), the next record of
-// the file, and the next record of the file with the same entry.
+// A record of an entity file: the source record it holds now and that
+// record's creation date (none when it is not a number), and the next record
+// of the file with the same entry. A file's records are its slots in the
+// order they were added.
 struct Slot {
   std::int32_t record;
   std::int32_t file;
   std::optional<std::int32_t> made;
-  std::int32_t next = -1;
   std::int32_t nextSame = -1;
 };
 
@@ -184,16 +182,46 @@ class SplitBuilder {
     if (byId_.try_emplace(id, static_cast<std::int32_t>(files_.size())).second) files_.push_back(EntityFile{id});
   }
 
-  // Source record `number` is `record`.
-  void Take(std::int32_t number, std::string_view record) {
-    const std::int32_t file = ids_.Find(FieldText(record, row_.entity));
-    if (file >= 0) Insert(file, number, record);
+  // What Take needs of a record besides the indexes it changes: its file
+  // (-1: none), the hash of its entry and its creation date. A function of
+  // the record alone, so it may be worked out on any thread once the last
+  // List is in.
+  struct Looked {
+    std::int32_t file = -1;
+    std::uint64_t hash = 0;
+    std::optional<std::int32_t> made;
+  };
+  Looked LookUp(std::string_view record) const {
+    Looked looked;
+    looked.file = ids_.Find(FieldText(record, row_.entity));
+    if (looked.file < 0) return looked;
+    looked.hash = Hash(looked.file, record);
+    looked.made = platform::ToInt32(FieldText(record, row_.madeDate));
+    return looked;
   }
 
-  // The source record of slot `s` and the slot after it in its file (-1 at
-  // the end).
-  std::int32_t RecordOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].record; }
-  std::int32_t NextOf(std::int32_t s) const { return slots_[static_cast<std::size_t>(s)].next; }
+  // Source record `number` is `record`.
+  void Take(std::int32_t number, std::string_view record) { Take(number, record, LookUp(record)); }
+  // The same with what LookUp gave for it.
+  void Take(std::int32_t number, std::string_view record, const Looked& looked) {
+    if (looked.file >= 0) Insert(looked.file, number, record, looked.hash, looked.made);
+  }
+
+  // The source records of every file, file after file, each file's in its
+  // order; file f's end at ends[f]. One pass over the slots in the order
+  // they were added, which is each file's order, counted out by file.
+  void RecordsByFile(std::vector<std::int32_t>& records, std::vector<std::size_t>& ends) const {
+    ends.assign(files_.size(), 0);
+    for (const Slot& slot : slots_) ++ends[static_cast<std::size_t>(slot.file)];
+    std::vector<std::size_t> at(files_.size());
+    std::size_t end = 0;
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+      at[f] = end;
+      ends[f] = end += ends[f];
+    }
+    records.resize(slots_.size());
+    for (const Slot& slot : slots_) records[at[static_cast<std::size_t>(slot.file)]++] = slot.record;
+  }
 
  private:
   // The texts of the entry fields, each as wide as its field.
@@ -245,17 +273,12 @@ class SplitBuilder {
       entries_.append(text);
       entries_.append(static_cast<std::size_t>(f.width) - text.size(), ' ');
     }
-    EntityFile& f = files_[static_cast<std::size_t>(file)];
-    if (f.last >= 0) slots_[static_cast<std::size_t>(f.last)].next = s;
-    if (f.first < 0) f.first = s;
-    f.last = s;
     return s;
   }
 
-  void Insert(std::int32_t file, std::int32_t number, std::string_view record) {
-    const std::uint64_t hash = Hash(file, record);
+  void Insert(std::int32_t file, std::int32_t number, std::string_view record, std::uint64_t hash,
+              std::optional<std::int32_t> made) {
     const std::size_t at = Place(file, record, hash);
-    const auto made = platform::ToInt32(FieldText(record, row_.madeDate));
     if (heads_[at].slot < 0) {
       heads_[at] = Head{Append(file, number, record, made), static_cast<std::uint32_t>(hash >> 32)};
       return;
@@ -301,19 +324,19 @@ class EntityWriter {
   void WriteAll(const SplitBuilder& builder, std::span<const EntityFile> files, RecordFile* source,
                 std::size_t batchBytes) {
     const std::size_t perBatch = std::max<std::size_t>(1, batchBytes / length_);
-    std::size_t f = 0;
-    std::int32_t s = files.empty() ? -1 : files[0].first;
+    std::vector<std::int32_t> records;
+    std::vector<std::size_t> ends;
+    builder.RecordsByFile(records, ends);
+    std::size_t f = 0, r = 0;
     while (f < files.size()) {
       // The next records in writing order, with the files they end or begin.
       batch_.clear();
       while (f < files.size() && batch_.size() < perBatch) {
-        if (s < 0) {
-          batch_.push_back(Wanted{static_cast<std::int32_t>(f), 0});  // the file is done
-          if (++f < files.size()) s = files[f].first;
+        if (r == ends[f]) {
+          batch_.push_back(Wanted{static_cast<std::int32_t>(f++), 0});  // the file is done
           continue;
         }
-        batch_.push_back(Wanted{static_cast<std::int32_t>(f), builder.RecordOf(s)});
-        s = builder.NextOf(s);
+        batch_.push_back(Wanted{static_cast<std::int32_t>(f), records[r++]});
       }
       Gather(source);
       WriteBatch(files);
@@ -323,6 +346,7 @@ class EntityWriter {
  private:
   static constexpr std::int64_t kGapBytes = 8 << 10;  // read through, not read apart
   static constexpr std::int64_t kRunBytes = 1 << 20;
+  static constexpr std::int64_t kRunsBytes = 1 << 20;  // of the source, in the runs one worker reads at a time
 
   struct Wanted {
     std::int32_t file;
@@ -346,9 +370,11 @@ class EntityWriter {
     FailureLog failures;
   };
 
-  // A run of the batch's records near each other in the source, read in
-  // one positioned read: order_[from, to).
-  struct Run {
+  // Runs of the batch's records near each other in the source, each read in
+  // one positioned read, one after the other: order_[from, to). A batch
+  // holds tens of thousands of runs of a few records; handing each to the
+  // pool on its own cost more than reading it.
+  struct Runs {
     std::size_t from = 0, to = 0;
     FailureLog failures;
   };
@@ -367,18 +393,31 @@ class EntityWriter {
     std::size_t at = 0;
     prep::TaskPool& pool = context_.pool();
     pool.ForEachEntity(
-        prep::EntityWork<Run>{
+        prep::EntityWork<Runs>{
             .prepare =
-                [&](std::size_t, Run& run) {
+                [&](std::size_t, Runs& runs) {
                   if (at == order_.size()) return false;
-                  run.from = at;
-                  run.to = at = RunEnd(at);
+                  runs.from = at;
+                  const std::int32_t first = batch_[order_[at]].record;
+                  do {
+                    at = RunEnd(at);
+                  } while (at < order_.size() &&
+                           (batch_[order_[at]].record - first) * static_cast<std::int64_t>(length_) < kRunsBytes);
+                  runs.to = at;
                   return true;
                 },
-            .work = [&](Run& run) { ReadRun(*source, run); },
+            .work =
+                [&](Runs& runs) {
+                  // The runs are those RunEnd gives from runs.from, as above.
+                  for (std::size_t i = runs.from; i < runs.to;) {
+                    const std::size_t end = RunEnd(i);
+                    ReadRun(*source, i, end, runs.failures);
+                    i = end;
+                  }
+                },
             .finish =
-                [&](std::size_t, Run& run) {
-                  failures_.Take(run.failures);
+                [&](std::size_t, Runs& runs) {
+                  failures_.Take(runs.failures);
                   return true;
                 },
         },
@@ -399,20 +438,21 @@ class EntityWriter {
     return j;
   }
 
-  void ReadRun(RecordFile& source, Run& run) {
+  // The run order_[from, to).
+  void ReadRun(RecordFile& source, std::size_t from, std::size_t to, FailureLog& failures) {
     // Each thread reads its runs through a buffer of its own.
     static thread_local platform::ByteBuffer bytes;
-    const std::int32_t first = batch_[order_[run.from]].record;
-    const std::int32_t last = batch_[order_[run.to - 1]].record;
+    const std::int32_t first = batch_[order_[from]].record;
+    const std::int32_t last = batch_[order_[to - 1]].record;
     bytes.Resize(static_cast<std::size_t>(last - first + 1) * length_);
     auto read = source.ReadRun(first, last - first + 1, bytes.data());
     if (!read) {
-      run.failures.Note(read.status());
+      failures.Note(read.status());
     } else if (first + *read <= last) {
-      run.failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
+      failures.Note(Status::Fail(platform::ReadFailed(DosPath(row_.source).Spelling(), "途中で短くなりました")));
     }
     const std::int64_t whole = read ? *read : 0;
-    for (std::size_t i = run.from; i < run.to; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
       const std::uint32_t k = order_[i];
       const std::int64_t r = batch_[k].record - first;
       if (r >= whole) continue;
@@ -569,29 +609,58 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
     if (fits) count = static_cast<std::int32_t>(source->Count());
   }
   builder.Expect(count);
-  // The source a few megabytes at a time, each in one read; a part that does
-  // not read whole is read again record by record.
+  // The source a few megabytes at a time, each in one read and looked up on
+  // the pool, taken in source order; a part that does not read whole is
+  // read again at its turn record by record.
   const auto length = static_cast<std::size_t>(row.recordLength);
   const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
-  platform::ByteBuffer part;
+  struct Part {
+    std::int32_t first = 0, n = 0;
+    bool whole = false;
+    platform::ByteBuffer bytes;
+    std::vector<SplitBuilder::Looked> looked;
+  };
   std::string record;
   context.Phase("読み込み中");
-  for (std::int32_t first = 1; first <= count; first += perPart) {
-    const std::int32_t n = std::min(perPart, count - first + 1);
-    part.Resize(static_cast<std::size_t>(n) * length);
-    const auto got = source->ReadRun(first, n, part.data());
-    const bool whole = got && *got == n;
-    for (std::int32_t k = 0; k < n; ++k) {
-      if (whole) {
-        builder.Take(first + k, part.view().substr(static_cast<std::size_t>(k) * length, length));
-      } else {
-        const Status read = source->Read(first + k, record);
-        failures.Note(read);
-        if (read) builder.Take(first + k, record);
-      }
-      context.LetWindowSystemWork();
-    }
-  }
+  std::int32_t next = 1;
+  prep::TaskPool& pool = context.pool();
+  pool.ForEachEntity(
+      prep::EntityWork<Part>{
+          .prepare =
+              [&](std::size_t, Part& p) {
+                if (next > count) return false;
+                p.first = next;
+                p.n = std::min(perPart, count - next + 1);
+                next += p.n;
+                return true;
+              },
+          .work =
+              [&](Part& p) {
+                p.bytes.Resize(static_cast<std::size_t>(p.n) * length);
+                const auto got = source->ReadRun(p.first, p.n, p.bytes.data());
+                p.whole = got && *got == p.n;
+                if (!p.whole) return;
+                p.looked.resize(static_cast<std::size_t>(p.n));
+                for (std::size_t k = 0; k < p.looked.size(); ++k)
+                  p.looked[k] = builder.LookUp(p.bytes.view().substr(k * length, length));
+              },
+          .finish =
+              [&](std::size_t, Part& p) {
+                for (std::int32_t k = 0; k < p.n; ++k) {
+                  if (p.whole) {
+                    const auto at = static_cast<std::size_t>(k);
+                    builder.Take(p.first + k, p.bytes.view().substr(at * length, length), p.looked[at]);
+                  } else {
+                    const Status read = source->Read(p.first + k, record);
+                    failures.Note(read);
+                    if (read) builder.Take(p.first + k, record);
+                  }
+                  context.LetWindowSystemWork();
+                }
+                return true;
+              },
+      },
+      4);
 
   EntityWriter writer(context, row, failures);
   writer.WriteAll(builder, builder.files(), source ? &*source : nullptr, batchBytes);

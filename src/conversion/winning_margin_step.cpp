@@ -70,7 +70,8 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
     bool scanned = false;
   };
   context.Total(horses->size());
-  context.pool().ForEachEntity(prep::EntityWork<Horse>{
+  // A horse's file is a few runs: a worker takes many at once.
+  context.pool().ForEachEntityInRuns(prep::EntityWork<Horse>{
       .prepare =
           [&](std::size_t i, Horse& h) {
             if (i == horses->size()) return false;
@@ -92,7 +93,7 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
             }
             return true;
           },
-  });
+  }, 32);
 }
 
 }  // namespace kvl::conversion

@@ -132,7 +132,8 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
   std::optional<std::string> failed;
   const bool oneThread = context.pool().threads() < 2;
   context.Total(horses.ids.size());
-  context.pool().ForEachEntity(prep::EntityWork<SampleWork>{
+  // A horse's file is small: a worker takes many at once.
+  context.pool().ForEachEntityInRuns(prep::EntityWork<SampleWork>{
       .prepare =
           [&](std::size_t i, SampleWork& horse) {
             if (i >= horses.ids.size()) return false;
@@ -166,7 +167,8 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
               return false;
             }
             return true;
-          }});
+          }},
+      32);
   if (failed) {
     (void)sample->Close();
     return stop(*failed);

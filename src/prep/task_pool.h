@@ -73,6 +73,13 @@ class TaskPool {
   // at that entity's turn; the entities after it may have been worked.
   template <typename Item>
   std::size_t ForEachEntity(const EntityWork<Item>& steps, std::size_t window = 0);
+  // The same, `run` entities after each other handed to a worker at once,
+  // for entities of a few microseconds' work each: on its own each would
+  // cost more in handing over than in its work. `window` counts runs. The
+  // parts are called as ForEachEntity calls them, in the same order on the
+  // calling thread; with one thread it is ForEachEntity.
+  template <typename Item>
+  std::size_t ForEachEntityInRuns(const EntityWork<Item>& steps, std::size_t run, std::size_t window = 0);
 
   // The entities finished by ForEachEntity in this pool's life, read from
   // any thread (for a progress count).
@@ -288,6 +295,61 @@ std::size_t TaskPool::ForEachEntity(const EntityWork<Item>& steps, std::size_t w
     entitiesDone_.fetch_add(1, std::memory_order_relaxed);
     if (!more) break;
   }
+  return finished;
+}
+
+template <typename Item>
+std::size_t TaskPool::ForEachEntityInRuns(const EntityWork<Item>& steps, std::size_t run, std::size_t window) {
+  if (threads() < 2 || run < 2) return ForEachEntity(steps, window);
+  struct Run {
+    std::size_t first = 0, count = 0;
+    std::vector<Item> items;  // sized once: an item keeps its place while prepared
+    std::vector<std::exception_ptr> thrown;
+  };
+  std::size_t next = 0;
+  bool preparing = true;
+  std::size_t finished = 0;
+  EntityWork<Run> runs{
+      .prepare =
+          [&](std::size_t, Run& r) {
+            r.first = next;
+            r.items.resize(run);
+            r.thrown.assign(run, nullptr);
+            while (preparing && r.count < run) {
+              if (!steps.prepare(next, r.items[r.count])) {
+                preparing = false;
+                break;
+              }
+              ++next;
+              ++r.count;
+            }
+            return r.count > 0;
+          },
+      .work = {},
+      .finish =
+          [&](std::size_t, Run& r) {
+            for (std::size_t k = 0; k < r.count; ++k) {
+              if (r.thrown[k]) std::rethrow_exception(r.thrown[k]);
+              const bool more = steps.finish(r.first + k, r.items[k]);
+              ++finished;
+              // The run itself is counted once it is finished.
+              if (k + 1 < r.count && more) entitiesDone_.fetch_add(1, std::memory_order_relaxed);
+              if (!more) return false;
+            }
+            return true;
+          },
+  };
+  if (steps.work)
+    runs.work = [&steps](Run& r) {
+      for (std::size_t k = 0; k < r.count; ++k) {
+        try {
+          steps.work(r.items[k]);
+        } catch (...) {
+          r.thrown[k] = std::current_exception();
+        }
+      }
+    };
+  ForEachEntity(runs, window);
   return finished;
 }
 

@@ -96,6 +96,22 @@ TEST_F(ActiveHorseStepTest, ActiveHorsesAndTheirSummaries) {
   EXPECT_TRUE(data.host().messages.empty());
 }
 
+// An entry file whose end is cut short: a last record of more than half its
+// length counts, read with blanks for what is missing; a shorter one does
+// not, and the record before it decides.
+TEST_F(ActiveHorseStepTest, AnEntryFileCutShortEndsWithItsNearestRecord) {
+  data.WriteFile("KETTONUM20200101.dat", IdList({"H000000001", "H000000002", "H000000003"}));
+  data.WriteFile("UMAGOTOSETUP/H000000001.dat",
+                 HorseEntry("H000000001", "1999") + HorseEntry("H000000001", "2005").substr(0, 300));
+  data.WriteFile("UMAGOTOSETUP/H000000002.dat",
+                 HorseEntry("H000000002", "2005") + HorseEntry("H000000002", "1999").substr(0, 100));
+  data.WriteFile("UMAGOTOSETUP/H000000003.dat",
+                 HorseEntry("H000000003", "2005") + HorseEntry("H000000003", "1999").substr(0, 300));
+  data.Run(ActiveHorseStep);
+  EXPECT_EQ(data.ReadFile("KETTONUM20200101Q.dat"), IdList({"H000000001", "H000000002"}));
+  EXPECT_TRUE(data.host().messages.empty());
+}
+
 // Without inputs every output is emptied: the summaries of active horses stay
 // deleted, the course and day file is empty.
 TEST_F(ActiveHorseStepTest, WithoutInputsTheOutputsAreEmpty) {

@@ -15,6 +15,7 @@
 #include "platform/convert.h"
 #include "records/se.h"
 #include "records/sk.h"
+#include "support/thread_count.h"
 
 namespace kvl::conversion {
 namespace {
@@ -423,6 +424,38 @@ TEST(SplitStep, MatchesInsertingOneRecordAtATime) {
         }
       }
     }
+  }
+}
+
+// A source of many megabytes, read in several parts, whose records of one
+// batch lie far apart: every record lands in its file, in source order, on
+// any number of threads. No entry repeats, so each file is its entity's
+// records as they come.
+TEST(JockeySplit, ASourceOfManyMegabytesInSmallBatches) {
+  const std::vector<std::string> jockeys = {"00001", "00002", "00003", "00009"};  // the last is not listed
+  std::mt19937 rng(7);
+  std::vector<std::string> source;
+  std::map<std::string, std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& jockey = jockeys[rng() % jockeys.size()];
+    const std::string record = RecordBuilder(se::kLength)
+                                   .Set(se::kRaceYear, Digits(2000 + i / 5000, 4))
+                                   .Set(se::kRaceMonthDay, Digits(i % 5000, 4))
+                                   .Set(se::kJockeyCode, jockey)
+                                   .Set(se::kHorseName, std::to_string(i));
+    source.push_back(record);
+    if (jockey != "00009") expected[jockey] += record;
+  }
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    SCOPED_TRACE(threads);
+    const kvl::testing::ThreadCount count(threads);
+    DataFolder data{"KISHUGOTOSETUP"};
+    data.WriteFile("KISHUNUM20200101.dat", IdList({"00001", "00002", "00003"}));
+    data.WriteRecords("SE20200101NEW.dat", source);
+    data.Run([](prep::StepContext& c, FormStorage&) { RunSplit(c, kJockeySplit, 3000 * se::kLength); });
+    for (const auto& [jockey, bytes] : expected)
+      EXPECT_TRUE(data.ReadFile("KISHUGOTOSETUP/" + jockey + ".dat") == bytes) << jockey;
+    EXPECT_TRUE(data.host().messages.empty());
   }
 }
 

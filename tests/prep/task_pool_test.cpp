@@ -211,5 +211,62 @@ TEST(TaskPool, ThrowsAnEntitysExceptionAtItsTurn) {
   }
 }
 
+// Entities handed over a run at a time end as those handed over one by one:
+// each worked once, finished in list order on the calling thread, counted
+// one by one, the run ended at a finish that says stop or at a work's
+// exception, at that entity's turn, whatever the run's length and the
+// entity count's remainder.
+TEST(TaskPool, WorksEntitiesInRunsAsOneByOne) {
+  struct Case {
+    std::size_t entities, run, stopAt, throwAt;  // entities: none past a stop or a throw
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const Case cases[] = {{500, 32, kNone, kNone}, {101, 7, kNone, kNone}, {3, 64, kNone, kNone},
+                        {0, 8, kNone, kNone},    {500, 32, 40, kNone},   {500, 32, 63, kNone},
+                        {500, 5, kNone, 17},     {500, 32, kNone, 32}};
+  for (const unsigned threads : kvl::testing::kThreadCounts) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, " << c.entities << " by " << c.run << ", stop "
+                                        << c.stopAt << ", throw " << c.throwAt);
+      TaskPool pool(threads);
+      const std::thread::id caller = std::this_thread::get_id();
+      std::vector<std::size_t> finished;
+      EntityWork<Seen> steps{
+          .prepare =
+              [&](std::size_t i, Seen& s) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                if (i == c.entities) return false;
+                s.id = i;
+                return true;
+              },
+          .work =
+              [&](Seen& s) {
+                ++s.worked;
+                if (s.id == c.throwAt) throw std::runtime_error("entity");
+              },
+          .finish =
+              [&](std::size_t i, Seen& s) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_EQ(s.id, i);
+                EXPECT_EQ(s.worked, 1);
+                finished.push_back(i);
+                return i != c.stopAt;
+              }};
+      std::size_t n = 0;
+      if (c.throwAt != kNone) {
+        EXPECT_THROW(pool.ForEachEntityInRuns(steps, c.run), std::runtime_error);
+        n = finished.size();
+        EXPECT_EQ(n, c.throwAt);
+      } else {
+        n = pool.ForEachEntityInRuns(steps, c.run);
+        EXPECT_EQ(n, c.stopAt == kNone ? c.entities : c.stopAt + 1);
+        EXPECT_EQ(pool.entitiesDone(), n);
+      }
+      ASSERT_EQ(finished.size(), n);
+      for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(finished[i], i);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvl::prep
