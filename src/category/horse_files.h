@@ -76,35 +76,10 @@ class HorseFiles {
 // still run in list order on the calling thread; the progress counts horses.
 template <typename Horse>
 void ForEachHorse(prep::StepContext& context, std::size_t count, const prep::EntityWork<Horse>& steps) {
-  constexpr std::size_t kBatch = 32;
-  std::size_t done = 0;
-  context.Progress(0, count);
-  context.pool().ForEachEntity(
-      prep::EntityWork<std::vector<Horse>>{
-          .prepare =
-              [&](std::size_t b, std::vector<Horse>& batch) {
-                for (std::size_t i = b * kBatch; i < count && i < (b + 1) * kBatch; ++i)
-                  if (!steps.prepare(i, batch.emplace_back())) {
-                    batch.pop_back();
-                    break;
-                  }
-                return !batch.empty();
-              },
-          .work =
-              [&](std::vector<Horse>& batch) {
-                if (steps.work)
-                  for (Horse& horse : batch) steps.work(horse);
-              },
-          .finish =
-              [&](std::size_t b, std::vector<Horse>& batch) {
-                for (std::size_t k = 0; k < batch.size(); ++k) {
-                  const bool more = steps.finish(b * kBatch + k, batch[k]);
-                  context.Progress(++done, count);
-                  if (!more) return false;
-                }
-                return batch.size() == kBatch;
-              }},
-      std::size_t{4} * context.pool().threads());
+  context.Total(count);
+  prep::EntityWork<Horse> listed = steps;
+  listed.prepare = [&steps, count](std::size_t i, Horse& horse) { return i < count && steps.prepare(i, horse); };
+  context.pool().ForEachEntityInRuns(listed, 32);
 }
 
 }  // namespace kvl::category
