@@ -15,7 +15,7 @@ namespace kvl::app {
 namespace {
 
 // --delivery last: only a program with the replay client takes it.
-constexpr platform::OptionSpec kOptions[] = {
+constexpr platform::OptionRule kOptions[] = {
     {.name = "headless"},
     {.name = "verbose"},
     {.name = "drive-c", .value = "a folder"},
@@ -28,9 +28,9 @@ constexpr platform::OptionSpec kOptions[] = {
 
 int Run(const Program& program, int argc, char** argv) {
   platform::IgnoreWriteSignals();
-  const std::span<const platform::OptionSpec> specs =
+  const std::span<const platform::OptionRule> rules =
       program.clientSettings ? std::span(kOptions) : std::span(kOptions).first(std::size(kOptions) - 1);
-  const platform::CommandLine line = platform::ParseCommandLine(platform::Arguments(argc, argv), specs);
+  const platform::CommandLine line = platform::ParseCommandLine(platform::Arguments(argc, argv), rules);
   if (!line.error.empty()) return platform::CommandLineError(std::cerr, program.name, line.error);
   if (line.Has("help")) {
     std::cout << HelpText(program) << std::flush;

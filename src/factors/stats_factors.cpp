@@ -206,7 +206,7 @@ template <int factor>
 Code Evaluate(FactorContext& context) {
   static constexpr const StatsFactorRow& row = RowOf(factor);
   context.ReadExRec(context.ExRecNo);
-  std::string& record = context.*SpecOf(row.key.file).buffer;
+  std::string& record = context.*LayoutOf(row.key.file).buffer;
   const auto match = LookUpOnTrack(context, row.key, record, row.track);
   if (!match) return std::nullopt;
   if (!match->found()) return std::string(row.unknown);

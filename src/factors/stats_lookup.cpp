@@ -14,7 +14,7 @@ namespace {
 
 namespace files = formats::files;
 
-const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
+const std::array<StatsFileLayout, kStatsFileCount> kLayouts = {{
     {.path = files::kJockeyStats,
      .recordLength = person_stats::kLength,
      .keyField = person_stats::kPersonCode,
@@ -48,42 +48,42 @@ const std::array<StatsFileSpec, kStatsFileCount> kSpecs = {{
 
 // The look-up as the program does it: every record from the first into the
 // buffer until one holds the key.
-std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileSpec& spec, std::string_view key,
+std::optional<StatsMatch> Scan(platform::Drive& drive, const StatsFileLayout& layout, std::string_view key,
                                std::string& record) {
-  auto file = platform::RecordFile::OpenToRead(drive, spec.path, spec.recordLength);
+  auto file = platform::RecordFile::OpenToRead(drive, layout.path, layout.recordLength);
   if (!file) return std::nullopt;
   const std::int64_t count = file->Count();
   for (std::int64_t i = 1; i <= count; ++i) {
     if (!file->Read(i, record)) return std::nullopt;
-    if (records::FieldText(record, spec.keyField) == key) return StatsMatch::kFound;
+    if (records::FieldText(record, layout.keyField) == key) return StatsMatch::kFound;
   }
   return StatsMatch::kNotFound;
 }
 
 }  // namespace
 
-const StatsFileSpec& SpecOf(StatsFile file) { return kSpecs[static_cast<std::size_t>(file)]; }
+const StatsFileLayout& LayoutOf(StatsFile file) { return kLayouts[static_cast<std::size_t>(file)]; }
 
 // Under the lock, once per file.
 void StatsIndexes::Build(StatsFile file, Index& index) {
-  const StatsFileSpec& spec = SpecOf(file);
+  const StatsFileLayout& layout = LayoutOf(file);
   const auto fail = [&](std::string why) {
     index.bytes.clear();
     index.first.clear();
     index.count = 0;
-    index.unreadable = Unreadable{platform::DosPath(spec.path).Spelling(), std::move(why)};
+    index.unreadable = Unreadable{platform::DosPath(layout.path).Spelling(), std::move(why)};
     index.failedAt = failures_++;
     index.state.store(State::kFailed, std::memory_order_release);
   };
-  auto opened = platform::RecordFile::OpenToRead(drive_, spec.path, spec.recordLength);
+  auto opened = platform::RecordFile::OpenToRead(drive_, layout.path, layout.recordLength);
   if (!opened) return fail(opened.why());
   const std::int64_t count = opened->Count();
   // The bytes and an index entry of every record.
-  if (platform::Status fits = platform::CheckTableSize(count, platform::TableLimit(2 * spec.recordLength + 64),
-                                                       platform::DosPath(spec.path).Spelling());
+  if (platform::Status fits = platform::CheckTableSize(count, platform::TableLimit(2 * layout.recordLength + 64),
+                                                       platform::DosPath(layout.path).Spelling());
       !fits)
     return fail(fits.why());
-  const auto length = static_cast<std::size_t>(spec.recordLength);
+  const auto length = static_cast<std::size_t>(layout.recordLength);
   // The whole records in one read; a partial last one as a record read pads it.
   index.bytes.resize(static_cast<std::size_t>(count) * length);
   auto whole = opened->ReadRun(1, count, index.bytes.data());
@@ -99,7 +99,7 @@ void StatsIndexes::Build(StatsFile file, Index& index) {
   index.first.reserve(static_cast<std::size_t>(count));
   const std::string_view bytes(index.bytes);
   for (std::int64_t i = 1; i <= count; ++i)
-    index.first.emplace(records::FieldText(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), spec.keyField), i);
+    index.first.emplace(records::FieldText(bytes.substr(static_cast<std::size_t>(i - 1) * length, length), layout.keyField), i);
   index.state.store(State::kBuilt, std::memory_order_release);
 }
 
@@ -135,7 +135,7 @@ std::optional<StatsMatch> StatsIndexes::Find(StatsFile file, std::string_view ke
                                              const LookUpOrder& order) {
   const Index& index = Built(file, order);
   if (index.state.load(std::memory_order_acquire) != State::kBuilt) return std::nullopt;
-  const auto length = static_cast<std::size_t>(SpecOf(file).recordLength);
+  const auto length = static_cast<std::size_t>(LayoutOf(file).recordLength);
   const auto at = [&](std::int64_t n) {
     return std::string_view(index.bytes).substr(static_cast<std::size_t>(n - 1) * length, length);
   };
@@ -151,13 +151,13 @@ std::optional<StatsMatch> LookUp(FactorContext& context, const StatsKey& key, st
   const std::string_view runKey = context.Ex(key.runKey);
   for (std::string_view skip : key.skipKeys)
     if (runKey == skip) return StatsMatch::kSkipped;
-  const StatsFileSpec& spec = SpecOf(key.file);
-  if (spec.live()) {
+  const StatsFileLayout& layout = LayoutOf(key.file);
+  if (layout.live()) {
     if (context.stats) return context.stats->Find(key.file, runKey, record, context.order);
-  } else if (!context.drive.Exists(spec.path)) {
+  } else if (!context.drive.Exists(layout.path)) {
     return StatsMatch::kNotFound;
   }
-  return Scan(context.drive, spec, runKey, record);
+  return Scan(context.drive, layout, runKey, record);
 }
 
 }  // namespace kvl::factors

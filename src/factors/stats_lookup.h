@@ -47,7 +47,7 @@ enum class StatsFile {
 };
 inline constexpr int kStatsFileCount = 9;
 
-struct StatsFileSpec {
+struct StatsFileLayout {
   std::string_view path;
   int recordLength;
   records::Field keyField;  // in the statistics record
@@ -59,7 +59,7 @@ struct StatsFileSpec {
   bool live() const { return buffer != nullptr; }
 };
 
-const StatsFileSpec& SpecOf(StatsFile file);
+const StatsFileLayout& LayoutOf(StatsFile file);
 
 // Which file, by which field of the current run, and which keys open nothing.
 struct StatsKey {

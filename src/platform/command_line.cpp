@@ -15,28 +15,28 @@ std::mutex gGetoptMutex;
 // Long options' codes lie above every letter.
 constexpr int kLongBase = 256;
 
-const OptionSpec* SpecOf(int code, std::span<const OptionSpec> specs) {
-  if (code >= kLongBase && code - kLongBase < static_cast<int>(specs.size()))
-    return &specs[static_cast<std::size_t>(code - kLongBase)];
-  for (const OptionSpec& spec : specs)
-    if (spec.letter != 0 && spec.letter == code) return &spec;
+const OptionRule* RuleOf(int code, std::span<const OptionRule> rules) {
+  if (code >= kLongBase && code - kLongBase < static_cast<int>(rules.size()))
+    return &rules[static_cast<std::size_t>(code - kLongBase)];
+  for (const OptionRule& rule : rules)
+    if (rule.letter != 0 && rule.letter == code) return &rule;
   return nullptr;
 }
 
-std::string MissingValue(const OptionSpec& spec) {
-  return "--" + std::string(spec.name) + " needs " + std::string(spec.value);
+std::string MissingValue(const OptionRule& rule) {
+  return "--" + std::string(rule.name) + " needs " + std::string(rule.value);
 }
 
 // An argument getopt_long did not take as an option: "--na" for several
 // names, or no name at all.
-std::string Unknown(std::string_view arg, std::span<const OptionSpec> specs) {
+std::string Unknown(std::string_view arg, std::span<const OptionRule> rules) {
   if (!arg.starts_with("--")) return "unknown option: " + std::string(arg);
   std::string_view given = arg.substr(2);
   given = given.substr(0, given.find('='));
   std::string candidates;
   int count = 0;
-  for (const OptionSpec& spec : specs)
-    if (spec.name.starts_with(given)) candidates += (count++ ? ", --" : "--") + std::string(spec.name);
+  for (const OptionRule& rule : rules)
+    if (rule.name.starts_with(given)) candidates += (count++ ? ", --" : "--") + std::string(rule.name);
   if (count > 1) return "ambiguous option: --" + std::string(given) + " (" + candidates + ")";
   return "unknown option: --" + std::string(given);
 }
@@ -56,21 +56,21 @@ std::optional<std::string> CommandLine::Value(std::string_view name) const {
   return value;
 }
 
-CommandLine ParseCommandLine(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+CommandLine ParseCommandLine(std::span<const std::string> args, std::span<const OptionRule> rules) {
   // '-': words come back in order among the options, never permuted and
   // whatever POSIXLY_CORRECT says; ':': a missing value is told apart and
   // getopt itself prints nothing.
   std::string shortOptions = "-:";
   std::vector<std::string> names;
-  names.reserve(specs.size());
+  names.reserve(rules.size());
   std::vector<option> longOptions;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const bool hasValue = !specs[i].value.empty();
-    names.emplace_back(specs[i].name);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const bool hasValue = !rules[i].value.empty();
+    names.emplace_back(rules[i].name);
     longOptions.push_back(
         {names.back().c_str(), hasValue ? required_argument : no_argument, nullptr, kLongBase + static_cast<int>(i)});
-    if (specs[i].letter != 0) {
-      shortOptions += specs[i].letter;
+    if (rules[i].letter != 0) {
+      shortOptions += rules[i].letter;
       if (hasValue) shortOptions += ':';
     }
   }
@@ -99,21 +99,21 @@ CommandLine ParseCommandLine(std::span<const std::string> args, std::span<const 
       continue;
     }
     if (code == ':' || code == '?') {
-      const OptionSpec* spec = optopt != 0 ? SpecOf(optopt, specs) : nullptr;
-      if (code == ':' && spec) {
-        line.error = MissingValue(*spec);
-      } else if (spec && optopt >= kLongBase) {
-        line.error = "--" + std::string(spec->name) + " takes no value";
+      const OptionRule* rule = optopt != 0 ? RuleOf(optopt, rules) : nullptr;
+      if (code == ':' && rule) {
+        line.error = MissingValue(*rule);
+      } else if (rule && optopt >= kLongBase) {
+        line.error = "--" + std::string(rule->name) + " takes no value";
       } else if (optopt != 0) {
         line.error = std::string("unknown option: -") + static_cast<char>(optopt);
       } else {
-        line.error = Unknown(argv[static_cast<std::size_t>(optind - 1)], specs);
+        line.error = Unknown(argv[static_cast<std::size_t>(optind - 1)], rules);
       }
       break;
     }
-    const OptionSpec* spec = SpecOf(code, specs);
-    if (!spec) continue;
-    line.options.push_back({spec->name, optarg ? std::string(optarg) : std::string()});
+    const OptionRule* rule = RuleOf(code, rules);
+    if (!rule) continue;
+    line.options.push_back({rule->name, optarg ? std::string(optarg) : std::string()});
   }
   if (line.error.empty())
     for (int i = optind; i < argc; ++i) line.words.push_back(storage[static_cast<std::size_t>(i)]);

@@ -13,7 +13,7 @@
 
 namespace kvl::platform {
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // without its dashes: "drive-c"
   // What the value is, for the message when it is missing ("a folder");
   // empty for an option that takes no value.
@@ -23,7 +23,7 @@ struct OptionSpec {
 
 struct CommandLine {
   struct Given {
-    std::string_view name;  // the spec's name
+    std::string_view name;  // the rule's name
     std::string value;      // empty for an option without a value
   };
   std::vector<Given> options;      // in the order given
@@ -36,8 +36,8 @@ struct CommandLine {
   std::optional<std::string> Value(std::string_view name) const;
 };
 
-// Parses `args` (without the program's name) against `specs`.
-CommandLine ParseCommandLine(std::span<const std::string> args, std::span<const OptionSpec> specs);
+// Parses `args` (without the program's name) against `rules`.
+CommandLine ParseCommandLine(std::span<const std::string> args, std::span<const OptionRule> rules);
 
 // argv without the program's name.
 std::vector<std::string> Arguments(int argc, char** argv);

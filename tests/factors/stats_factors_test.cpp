@@ -187,10 +187,10 @@ TEST_P(StatsFactors, CodeTheRecordOfTheRunsKey) {
     f.AtRun(c.runNumber);
     std::string record = f.Record(c.file);
     for (const FieldText& field : c.stats) Put(record, field.field, field.text);
-    if (c.present == Stats::kOtherKey) Put(record, SpecOf(c.file).keyField, "99999999999");
+    if (c.present == Stats::kOtherKey) Put(record, LayoutOf(c.file).keyField, "99999999999");
     // A record of another key first: the scan goes on past it.
     std::string other = f.Record(c.file);
-    Put(other, SpecOf(c.file).keyField, "88888888888");
+    Put(other, LayoutOf(c.file).keyField, "88888888888");
     if (c.present != Stats::kNoFile) f.WriteStats(c.file, other + record);
     EXPECT_EQ(f.Evaluate(c.factor), c.expected);
     // The current run stays in the buffer.
@@ -205,7 +205,7 @@ TEST_P(StatsFactors, FailWhenTheirFileCannotBeRead) {
   } cases[] = {{Factor07, kJockey}, {Factor19, kTrainer}, {Factor08, kHorse}, {Factor30, kHorse},
                {Factor13, kSire},   {Factor16, kSire},    {Factor20, kSire},  {Factor23, kSire}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(SpecOf(c.file).path);
+    SCOPED_TRACE(LayoutOf(c.file).path);
     StatsFixture f;
     f.Indexed(GetParam());
     std::filesystem::create_directory(f.HostPath(c.file));

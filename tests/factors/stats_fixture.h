@@ -52,7 +52,7 @@ class StatsFixture {
   std::optional<StatsMatch> Find(StatsFile file) {
     Sync();
     context.ReadExRec(context.ExRecNo);
-    return LookUp(context, LiveKey(file), context.*SpecOf(file).buffer);
+    return LookUp(context, LiveKey(file), context.*LayoutOf(file).buffer);
   }
 
   // Looks the run up by `key` into `record`.
@@ -64,16 +64,16 @@ class StatsFixture {
 
   // A record of `file` with the run's key, the given fields set and the rest blank.
   std::string Record(StatsFile file, std::initializer_list<FieldText> fields = {}) const {
-    const StatsFileSpec& spec = SpecOf(file);
-    std::string record(static_cast<std::size_t>(spec.recordLength), ' ');
+    const StatsFileLayout& layout = LayoutOf(file);
+    std::string record(static_cast<std::size_t>(layout.recordLength), ' ');
     const records::Field runKey = LiveKey(file).runKey;
-    Put(record, spec.keyField, std::string_view(run).substr(runKey.offset, runKey.width));
+    Put(record, layout.keyField, std::string_view(run).substr(runKey.offset, runKey.width));
     for (const FieldText& f : fields) Put(record, f.field, f.text);
     return record;
   }
 
   std::filesystem::path HostPath(StatsFile file) const {
-    std::string_view path = SpecOf(file).path;
+    std::string_view path = LayoutOf(file).path;
     path.remove_prefix(std::string_view("C:\\KVLQM7DPROJECT\\").size());
     std::filesystem::path host = dir.path() / "KVLQM7DPROJECT";
     if (path.starts_with("OPTION1N\\")) {

@@ -62,11 +62,11 @@ TEST_P(StatsLookup, ASkipKeyOpensNothingAndLeavesTheBuffer) {
       {StatsFile::kSire, ex::BlockBreedingNumber(0), "00000000"}, {StatsFile::kSire, ex::BlockBreedingNumber(0), ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(SpecOf(c.file).path) + " [" + c.key + "]");
+    SCOPED_TRACE(std::string(LayoutOf(c.file).path) + " [" + c.key + "]");
     SetRun(c.runKey, c.key);
-    context.*SpecOf(c.file).buffer = "stale";
+    context.*LayoutOf(c.file).buffer = "stale";
     EXPECT_EQ(Find(c.file), StatsMatch::kSkipped);
-    EXPECT_EQ(context.*SpecOf(c.file).buffer, "stale");
+    EXPECT_EQ(context.*LayoutOf(c.file).buffer, "stale");
     EXPECT_FALSE(fs::exists(HostPath(c.file)));
   }
 }
@@ -217,7 +217,7 @@ TEST(StatsIndexes, ListUnreadableFilesInTheOrderOfOneThread) {
     for (const auto& [file, order] : c.lookUps) EXPECT_FALSE(f.indexes.Find(file, "x", record, order));
     std::vector<std::string> listed, expected;
     for (const auto& u : f.indexes.UnreadableFiles()) listed.push_back(u.file);
-    for (const StatsFile file : c.listed) expected.push_back(platform::DosPath(SpecOf(file).path).Spelling());
+    for (const StatsFile file : c.listed) expected.push_back(platform::DosPath(LayoutOf(file).path).Spelling());
     EXPECT_EQ(listed, expected);
   }
 }

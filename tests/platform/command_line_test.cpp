@@ -8,7 +8,7 @@
 namespace kvl::platform {
 namespace {
 
-constexpr OptionSpec kSpecs[] = {
+constexpr OptionRule kRules[] = {
     {.name = "headless"},
     {.name = "drive-c", .value = "a folder"},
     {.name = "verbose"},
@@ -63,7 +63,7 @@ TEST(ParseCommandLine, TakesLongOptionsBothWaysAndEveryWordAfterTheDoubleDash) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Joined(c.args));
-    const CommandLine line = ParseCommandLine(c.args, kSpecs);
+    const CommandLine line = ParseCommandLine(c.args, kRules);
     EXPECT_EQ(line.error, c.error);
     if (c.error.empty()) {
       EXPECT_EQ(Shown(line), c.shown);
@@ -72,7 +72,7 @@ TEST(ParseCommandLine, TakesLongOptionsBothWaysAndEveryWordAfterTheDoubleDash) {
 }
 
 TEST(ParseCommandLine, TheLastValueGivenCounts) {
-  const CommandLine line = ParseCommandLine(std::vector<std::string>{"--drive-c", "A", "--drive-c=B"}, kSpecs);
+  const CommandLine line = ParseCommandLine(std::vector<std::string>{"--drive-c", "A", "--drive-c=B"}, kRules);
   EXPECT_EQ(line.Value("drive-c"), "B");
   EXPECT_TRUE(line.Has("drive-c"));
   EXPECT_FALSE(line.Has("headless"));
@@ -83,7 +83,7 @@ TEST(ParseCommandLine, TheLastValueGivenCounts) {
 // turn those options into words.
 TEST(ParseCommandLine, OptionsAfterWordsStayOptionsUnderPosixlyCorrect) {
   ::setenv("POSIXLY_CORRECT", "1", 1);
-  const CommandLine line = ParseCommandLine(std::vector<std::string>{"settings", "--drive-c", "D"}, kSpecs);
+  const CommandLine line = ParseCommandLine(std::vector<std::string>{"settings", "--drive-c", "D"}, kRules);
   ::unsetenv("POSIXLY_CORRECT");
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(Shown(line), "[drive-c=D] settings");

@@ -194,7 +194,7 @@ kvl::app::Program ToolProgram() {
     all.push_back(kvl::prep::Folder(files::kExFolder));
     all.push_back(kvl::prep::Folder(files::kJockeyRideFolder));
     for (int k = 0; k < kvl::factors::kStatsFileCount; ++k)
-      all.push_back(kvl::prep::File(kvl::factors::SpecOf(static_cast<kvl::factors::StatsFile>(k)).path));
+      all.push_back(kvl::prep::File(kvl::factors::LayoutOf(static_cast<kvl::factors::StatsFile>(k)).path));
     return all;
   }();
   static const kvl::prep::StepRow rows[] = {{.control = "", .caption = "kvlfactor", .reads = reads}};
@@ -206,13 +206,13 @@ kvl::app::Program ToolProgram() {
 
 int main(int argc, char** argv) {
   kvl::platform::IgnoreWriteSignals();
-  static constexpr kvl::platform::OptionSpec kSpecs[] = {
+  static constexpr kvl::platform::OptionRule kRules[] = {
       {.name = "drive-c", .value = "a folder"},
       {.name = "list"},
       {.name = "help", .letter = 'h'},
       {.name = "version"},
   };
-  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(kvl::platform::Arguments(argc, argv), kSpecs);
+  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(kvl::platform::Arguments(argc, argv), kRules);
   if (!line.error.empty()) return Usage(line.error);
   if (line.Has("help")) {
     std::cout << kUsage << std::flush;

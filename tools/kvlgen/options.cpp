@@ -127,7 +127,7 @@ Parsed Check(const kvl::platform::CommandLine& line) {
 }  // namespace
 
 Parsed ParseOptions(const std::vector<std::string>& args) {
-  static constexpr kvl::platform::OptionSpec kSpecs[] = {
+  static constexpr kvl::platform::OptionRule kRules[] = {
       {.name = "seed", .value = "a whole number from 0 up"},
       {.name = "size", .value = "small or full"},
       {.name = "scale", .value = "a decimal fraction F, 0 < F <= 1"},
@@ -136,7 +136,7 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
       {.name = "help", .letter = 'h'},
       {.name = "version"},
   };
-  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(args, kSpecs);
+  const kvl::platform::CommandLine line = kvl::platform::ParseCommandLine(args, kRules);
   Parsed parsed;
   if (!line.error.empty()) {
     parsed.error = line.error;
