@@ -79,7 +79,7 @@ void ForEachHorse(prep::StepContext& context, std::size_t count, const prep::Ent
   context.Total(count);
   prep::EntityWork<Horse> listed = steps;
   listed.prepare = [&steps, count](std::size_t i, Horse& horse) { return i < count && steps.prepare(i, horse); };
-  context.pool().ForEachEntityInRuns(listed, 32);
+  context.pool().ForEachEntityInRuns(listed, prep::TaskPool::kSmallFileRun);
 }
 
 }  // namespace kvl::category

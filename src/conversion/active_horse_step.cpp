@@ -64,8 +64,6 @@ constexpr int kFirstActiveYear = 2000;
 // year or earlier: that ride is counted.
 constexpr int kLastOldYear = 2004;
 constexpr int kSaturday = 6;
-// A horse's latest entry is one small read: a worker takes this many at once.
-constexpr std::size_t kHorsesAtOnce = 32;
 
 // Counts of one jockey by racecourse 1-10, day type (Saturday, other day) and
 // class (arrival order 1-3, any other).
@@ -212,7 +210,7 @@ void WriteActiveList(StepContext& context, FailureLog& failures) {
   const formats::StepIdList horses = formats::ReadStepIdList(drive, DosPath(files::kHorseList));
   failures.Note(horses.problem);
   ForEachListed(
-      context, horses.ids, "この馬は現役馬のリストに入っていません", kHorsesAtOnce,
+      context, horses.ids, "この馬は現役馬のリストに入っていません", prep::TaskPool::kSmallFileRun,
       [&](Listed& h) {
         if (h.usable) h.latest = LatestEntry(drive, *h.id, h.reads);
       },

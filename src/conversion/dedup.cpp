@@ -68,10 +68,9 @@ class RunSpaces {
 };
 
 // Raw records first .. first + count - 1 as one read on a worker, with their
-// keys. Records
-// past `whole` (a short or failed read, a last record cut short) are read
-// again on the calling thread, one by one as on one thread, so a failure is
-// reported and a record handled exactly as there.
+// keys. Records past `whole` (a short or failed read, a last record cut
+// short) are read again on the calling thread, one by one as on one thread,
+// so a failure is reported and a record handled exactly as there.
 struct KeyRun {
   std::int32_t first = 0;
   std::int32_t count = 0;

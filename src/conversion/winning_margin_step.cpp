@@ -93,7 +93,7 @@ void WinningMarginStep(StepContext& context, FormStorage&) {
             }
             return true;
           },
-  }, 32);
+  }, prep::TaskPool::kSmallFileRun);
 }
 
 }  // namespace kvl::conversion

@@ -168,7 +168,7 @@ std::vector<std::string> RunHorseListAndSample(prep::StepContext& context, const
             }
             return true;
           }},
-      32);
+      prep::TaskPool::kSmallFileRun);
   if (failed) {
     (void)sample->Close();
     return stop(*failed);

@@ -80,6 +80,9 @@ class TaskPool {
   // calling thread; with one thread it is ForEachEntity.
   template <typename Item>
   std::size_t ForEachEntityInRuns(const EntityWork<Item>& steps, std::size_t run, std::size_t window = 0);
+  // The run for entities of one small file each (a horse's entries or
+  // expanded runs): larger runs measured no faster.
+  static constexpr std::size_t kSmallFileRun = 32;
 
   // The entities finished by ForEachEntity in this pool's life, read from
   // any thread (for a progress count).
