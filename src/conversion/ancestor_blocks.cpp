@@ -5,6 +5,7 @@
 
 #include "formats/files.h"
 #include "platform/text_file.h"
+#include "prep/record_parts.h"
 #include "prep/task_pool.h"
 #include "records/sk.h"
 #include "records/um.h"
@@ -108,59 +109,39 @@ void ForEachHorseBlock(prep::StepContext& context, platform::RecordFile& horses,
                        const std::function<bool(HorseBlock&)>& take) {
   // A run of horses is one entity: one horse is too little work to hand over.
   constexpr std::int32_t kRun = 32;
-  constexpr auto kLength = static_cast<std::size_t>(um::kLength);
-  struct Run {
-    std::int32_t first = 0, size = 0;
-    bool whole = false;  // every record read on the pool
-    platform::ByteBuffer records;
-    std::vector<HorseBlock> horses;
-  };
-  std::int32_t next = 1;
   prep::TaskPool& pool = context.pool();
-  pool.ForEachEntity(prep::EntityWork<Run>{
-                         .prepare =
-                             [&](std::size_t, Run& r) {
-                               if (next > count) return false;
-                               r.first = next;
-                               r.size = std::min(kRun, count - next + 1);
-                               next += r.size;
-                               return true;
-                             },
-                         .work =
-                             [&](Run& r) {
-                               r.records.Resize(static_cast<std::size_t>(r.size) * kLength);
-                               const auto got = horses.ReadRun(r.first, r.size, r.records.data());
-                               r.whole = got && *got == r.size;
-                               if (!r.whole) return;
-                               r.horses.resize(static_cast<std::size_t>(r.size));
-                               for (std::int32_t k = 0; k < r.size; ++k) {
-                                 HorseBlock& h = r.horses[static_cast<std::size_t>(k)];
-                                 h.number = r.first + k;
-                                 h.record.assign(r.records.data() + static_cast<std::size_t>(k) * kLength, kLength);
-                                 Work(h, pass);
-                               }
-                             },
-                         .finish =
-                             [&](std::size_t, Run& r) {
-                               HorseBlock alone;
-                               for (std::int32_t k = 0; k < r.size; ++k) {
-                                 const std::int32_t n = r.first + k;
-                                 context.Progress(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(count));
-                                 if (skip && skip(n)) continue;
-                                 HorseBlock* h = &alone;
-                                 if (r.whole) {
-                                   h = &r.horses[static_cast<std::size_t>(k)];
-                                 } else {
-                                   alone.number = n;
-                                   alone.read = horses.Read(n, alone.record);
-                                   Work(alone, pass);
-                                 }
-                                 if (!take(*h)) return false;
-                               }
-                               return true;
-                             },
-                     },
-                     4 * std::size_t{pool.threads()});
+  using Part = prep::RecordPart<std::vector<HorseBlock>>;
+  prep::ForEachRecordPart<std::vector<HorseBlock>>(
+      pool, horses, count, kRun, 4 * std::size_t{pool.threads()},
+      [&](Part& part) {
+        if (!part.Whole()) return;
+        part.extra.resize(static_cast<std::size_t>(part.size));
+        for (std::int32_t k = 0; k < part.size; ++k) {
+          HorseBlock& h = part.extra[static_cast<std::size_t>(k)];
+          h.number = part.first + k;
+          h.read = platform::Status();  // the place's horse before may have been read alone
+          h.record.assign(part.Record(k));
+          Work(h, pass);
+        }
+      },
+      [&](Part& part) {
+        HorseBlock alone;
+        for (std::int32_t k = 0; k < part.size; ++k) {
+          const std::int32_t n = part.first + k;
+          context.Progress(static_cast<std::uint64_t>(n), static_cast<std::uint64_t>(count));
+          if (skip && skip(n)) continue;
+          HorseBlock* h = &alone;
+          if (part.Whole()) {
+            h = &part.extra[static_cast<std::size_t>(k)];
+          } else {
+            alone.number = n;
+            alone.read = horses.Read(n, alone.record);
+            Work(alone, pass);
+          }
+          if (!take(*h)) return false;
+        }
+        return true;
+      });
 }
 
 platform::Result<platform::RecordFile> CreateRecordFile(platform::Drive& drive, const platform::DosPath& path,

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/byte_buffer.h"
-
 #include "platform/record_file.h"
 #include "platform/table_size.h"
+#include "prep/record_parts.h"
 #include "prep/sort.h"
 #include "records/fields.h"
 
@@ -47,14 +47,13 @@ constexpr std::int32_t kRecordsAtOnce = 2048;
 constexpr std::int64_t kGapBytes = 8 << 10;
 constexpr std::int64_t kRunBytes = 256 << 10;
 
-// The memory of a run between prepare and finish. There is one for each
-// place of the pool's window, shared by both passes: a run's buffers are
-// those of the run before it in the same place, never allocated and given
-// back again (which costs page faults and a flush of every core's address
-// cache each time).
+// The memory of a run of chosen records between prepare and finish. There
+// is one for each place of the pool's window: a run's buffers are those of
+// the run before it in the same place, never allocated and given back again
+// (which costs page faults and a flush of every core's address cache each
+// time).
 struct RunSpace {
   platform::ByteBuffer bytes;
-  std::vector<KeyText> keys;
   std::vector<char> got;
 };
 
@@ -65,17 +64,6 @@ class RunSpaces {
 
  private:
   std::vector<RunSpace> spaces_;
-};
-
-// Raw records first .. first + count - 1 as one read on a worker, with their
-// keys. Records past `whole` (a short or failed read, a last record cut
-// short) are read again on the calling thread, one by one as on one thread,
-// so a failure is reported and a record handled exactly as there.
-struct KeyRun {
-  std::int32_t first = 0;
-  std::int32_t count = 0;
-  std::int64_t whole = 0;
-  RunSpace* space = nullptr;
 };
 
 // Chosen records chosen[from, to) in output order, gathered on a worker.
@@ -130,7 +118,7 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
                         const std::function<void(std::int32_t, std::string_view)>& eachRaw) {
   platform::Drive& drive = context.drive;
   prep::TaskPool& pool = context.pool();
-  // Two runs for each worker; each place's memory serves both passes.
+  // Two runs for each worker in either pass.
   const std::size_t window = 2 * std::size_t{pool.threads()};
   RunSpaces spaces(window);
   const auto length = static_cast<std::size_t>(row.recordLength);
@@ -154,50 +142,32 @@ DedupResult Deduplicate(prep::StepContext& context, FormStorage& form, const Ded
     // only to be overwritten.
     keys.reserve(static_cast<std::size_t>(result.rawCount) + 1);
     index.reserve(keys.capacity());
-    pool.ForEachEntity(
-        prep::EntityWork<KeyRun>{
-            .prepare =
-                [&](std::size_t i, KeyRun& run) {
-                  const std::int64_t first = static_cast<std::int64_t>(i) * kRecordsAtOnce + 1;
-                  if (first > result.rawCount) return false;
-                  run.first = static_cast<std::int32_t>(first);
-                  run.count = static_cast<std::int32_t>(std::min<std::int64_t>(kRecordsAtOnce, result.rawCount - first + 1));
-                  run.space = spaces.For(i);
-                  return true;
-                },
-            .work =
-                [&](KeyRun& run) {
-                  platform::ByteBuffer& bytes = run.space->bytes;
-                  bytes.Resize(static_cast<std::size_t>(run.count) * length);
-                  const auto read = raw->ReadRun(run.first, run.count, bytes.data());
-                  run.whole = read ? *read : 0;
-                  std::vector<KeyText>& runKeys = run.space->keys;
-                  runKeys.clear();
-                  for (std::int64_t k = 0; k < run.whole; ++k)
-                    runKeys.push_back(JoinedKey(bytes.view().substr(static_cast<std::size_t>(k) * length, length), row.key));
-                },
-            .finish =
-                [&](std::size_t, KeyRun& run) {
-                  for (std::int32_t k = 0; k < run.count; ++k) {
-                    const std::int32_t i = run.first + k;
-                    std::string_view seen;
-                    if (k < run.whole) {
-                      keys.push_back(run.space->keys[static_cast<std::size_t>(k)]);
-                      if (eachRaw) seen = run.space->bytes.view().substr(static_cast<std::size_t>(k) * length, length);
-                    } else {
-                      const platform::Status read = raw->Read(i, record);
-                      failures.Note(read);
-                      keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
-                      if (read) seen = record;
-                    }
-                    index.push_back(i);
-                    if (eachRaw) eachRaw(i, seen);
-                    context.Progress(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(result.rawCount));
-                  }
-                  return true;
-                },
+    using Part = prep::RecordPart<std::vector<KeyText>>;
+    prep::ForEachRecordPart<std::vector<KeyText>>(
+        pool, *raw, result.rawCount, kRecordsAtOnce, window,
+        [&](Part& part) {
+          part.extra.clear();
+          for (std::int64_t k = 0; k < part.whole; ++k) part.extra.push_back(JoinedKey(part.Record(k), row.key));
         },
-        window);
+        [&](Part& part) {
+          for (std::int32_t k = 0; k < part.size; ++k) {
+            const std::int32_t i = part.first + k;
+            std::string_view seen;
+            if (k < part.whole) {
+              keys.push_back(part.extra[static_cast<std::size_t>(k)]);
+              if (eachRaw) seen = part.Record(k);
+            } else {
+              const platform::Status read = raw->Read(i, record);
+              failures.Note(read);
+              keys.push_back(read ? JoinedKey(record, row.key) : BlankKey(row.key));
+              if (read) seen = record;
+            }
+            index.push_back(i);
+            if (eachRaw) eachRaw(i, seen);
+            context.Progress(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(result.rawCount));
+          }
+          return true;
+        });
   }
   form.RecordCount = result.rawCount;
 

@@ -21,6 +21,7 @@
 #include "platform/table_size.h"
 #include "prep/failure_log.h"
 #include "prep/name_claims.h"
+#include "prep/record_parts.h"
 #include "prep/sort.h"
 #include "prep/task_pool.h"
 #include "records/fields.h"
@@ -612,55 +613,32 @@ void RunSplit(StepContext& context, const SplitRow& row, std::size_t batchBytes)
   // The source a few megabytes at a time, each in one read and looked up on
   // the pool, taken in source order; a part that does not read whole is
   // read again at its turn record by record.
-  const auto length = static_cast<std::size_t>(row.recordLength);
   const std::int32_t perPart = std::max(1, (4 << 20) / row.recordLength);
-  struct Part {
-    std::int32_t first = 0, n = 0;
-    bool whole = false;
-    platform::ByteBuffer bytes;
-    std::vector<SplitBuilder::Looked> looked;
-  };
   std::string record;
   context.Phase("読み込み中");
-  std::int32_t next = 1;
-  prep::TaskPool& pool = context.pool();
-  pool.ForEachEntity(
-      prep::EntityWork<Part>{
-          .prepare =
-              [&](std::size_t, Part& p) {
-                if (next > count) return false;
-                p.first = next;
-                p.n = std::min(perPart, count - next + 1);
-                next += p.n;
-                return true;
-              },
-          .work =
-              [&](Part& p) {
-                p.bytes.Resize(static_cast<std::size_t>(p.n) * length);
-                const auto got = source->ReadRun(p.first, p.n, p.bytes.data());
-                p.whole = got && *got == p.n;
-                if (!p.whole) return;
-                p.looked.resize(static_cast<std::size_t>(p.n));
-                for (std::size_t k = 0; k < p.looked.size(); ++k)
-                  p.looked[k] = builder.LookUp(p.bytes.view().substr(k * length, length));
-              },
-          .finish =
-              [&](std::size_t, Part& p) {
-                for (std::int32_t k = 0; k < p.n; ++k) {
-                  if (p.whole) {
-                    const auto at = static_cast<std::size_t>(k);
-                    builder.Take(p.first + k, p.bytes.view().substr(at * length, length), p.looked[at]);
-                  } else {
-                    const Status read = source->Read(p.first + k, record);
-                    failures.Note(read);
-                    if (read) builder.Take(p.first + k, record);
-                  }
-                  context.LetWindowSystemWork();
-                }
-                return true;
-              },
-      },
-      4);
+  using Part = prep::RecordPart<std::vector<SplitBuilder::Looked>>;
+  if (source)
+    prep::ForEachRecordPart<std::vector<SplitBuilder::Looked>>(
+        context.pool(), *source, count, perPart, 4,
+        [&](Part& part) {
+          if (!part.Whole()) return;
+          part.extra.resize(static_cast<std::size_t>(part.size));
+          for (std::int32_t k = 0; k < part.size; ++k)
+            part.extra[static_cast<std::size_t>(k)] = builder.LookUp(part.Record(k));
+        },
+        [&](Part& part) {
+          for (std::int32_t k = 0; k < part.size; ++k) {
+            if (part.Whole()) {
+              builder.Take(part.first + k, part.Record(k), part.extra[static_cast<std::size_t>(k)]);
+            } else {
+              const Status read = source->Read(part.first + k, record);
+              failures.Note(read);
+              if (read) builder.Take(part.first + k, record);
+            }
+            context.LetWindowSystemWork();
+          }
+          return true;
+        });
 
   EntityWriter writer(context, row, failures);
   writer.WriteAll(builder, builder.files(), source ? &*source : nullptr, batchBytes);
