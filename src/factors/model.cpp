@@ -55,10 +55,6 @@ bool Predict(FactorContext& context, std::array<float, formats::kSurfaceCount>& 
   return PredictOn(context, sums, weights, *surface);
 }
 
-}  // namespace
-
-namespace {
-
 std::uint64_t HashOf(std::string_view value) {
   std::uint64_t h = 14695981039346656037ull;
   for (const char ch : value) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
@@ -153,10 +149,6 @@ bool PredictPace(FactorContext& context) {
 bool PredictSoha(FactorContext& context) {
   return Predict(context, context.PredSoha, &formats::SurfaceModel::SohaWeight);
 }
-
-}  // namespace kvl::factors
-
-namespace kvl::factors {
 
 bool PredictOn(FactorContext& context, SpeedKind kind, formats::Surface surface) {
   auto& sums = kind == SpeedKind::kAgari ? context.PredAgari : context.PredPace;
